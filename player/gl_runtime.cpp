@@ -1,0 +1,40 @@
+#include "player/gl_runtime.h"
+
+#include "platform/platform.h"
+#include "player/frame_renderer.h"
+#include "player/gpu_resources.h"
+#include "player/loading_bar.h"
+
+namespace player {
+
+GlRuntime::GlRuntime(int screenWidth, int screenHeight) {
+  gpu_.screenWidth = screenWidth;
+  gpu_.screenHeight = screenHeight;
+}
+
+std::uint32_t GlRuntime::ticks() { return platform::ticks(); }
+
+void GlRuntime::buildLoadingProgram() { loadingProgram_ = buildLoadingBarProgram(); }
+
+void GlRuntime::drawLoadingBar(float progress, float fade) {
+  player::drawLoadingBar(loadingProgram_, progress, gpu_.screenWidth, gpu_.screenHeight, fade);
+  platform::present();
+}
+
+void GlRuntime::buildProgram(int programIndex) { player::buildProgram(gpu_, programIndex); }
+
+void GlRuntime::createRenderTargets() { player::createRenderTargets(gpu_); }
+
+bool GlRuntime::renderFrame(float seconds, float beats, bool warmUp) {
+  return player::renderFrame(gpu_, seconds, beats, warmUp);
+}
+
+void GlRuntime::startMusic() { platform::startMusic(kSoundtrackFile); }
+
+void GlRuntime::drainMessages() { platform::drainMessages(); }
+
+void GlRuntime::present() { platform::present(); }
+
+bool GlRuntime::escapePressed() { return platform::escapePressed(); }
+
+}  // namespace player

@@ -1,0 +1,19 @@
+// Building the show's programs and creating its render targets.
+//
+//   player::GpuState gpu{.screenWidth = w, .screenHeight = h};
+//   for (int i = 0; i < 25; ++i) player::buildProgram(gpu, i);
+//   player::createRenderTargets(gpu);
+#pragma once
+
+#include "player/gpu_state.h"
+
+namespace player {
+
+// Builds program `programIndex` of the program table as a separable fragment program from
+// its fragments. A program that fails is kept and used; the failure is reported on stderr.
+void buildProgram(GpuState& gpu, int programIndex);
+
+// Creates the framebuffers and float textures of every render target.
+void createRenderTargets(GpuState& gpu);
+
+}  // namespace player

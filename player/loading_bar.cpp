@@ -1,0 +1,24 @@
+#include "player/loading_bar.h"
+
+#include "player/program_diagnostics.h"
+
+extern const char glsl_player_loading_bar[];
+
+namespace player {
+
+GLuint buildLoadingBarProgram() {
+  const char* source = glsl_player_loading_bar;
+  GLuint program = glCreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &source);
+  reportProgramFailure(program, "the loading bar");
+  return program;
+}
+
+void drawLoadingBar(GLuint program, float progress, int screenWidth, int screenHeight, float fade) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glUseProgram(program);
+  glUniform4f(glGetUniformLocation(program, "u"), progress, static_cast<float>(screenWidth),
+              static_cast<float>(screenHeight), fade);
+  glRecti(-1, -1, 1, 1);
+}
+
+}  // namespace player

@@ -1,0 +1,27 @@
+// What the start-up sequence and the frame loop call out to: the clock, the loading bar,
+// the GPU builders, the renderer, the music, the message queue, presentation and the key.
+// The player implements it over the platform layer and GL (gl_runtime.h); tests implement
+// it with fakes to drive the sequence and the loop on a made-up clock.
+#pragma once
+
+#include <cstdint>
+
+namespace player {
+
+class Runtime {
+ public:
+  virtual ~Runtime() = default;
+  virtual std::uint32_t ticks() = 0;
+  virtual void buildLoadingProgram() = 0;
+  // Draws and presents one loading frame.
+  virtual void drawLoadingBar(float progress, float fade) = 0;
+  virtual void buildProgram(int programIndex) = 0;
+  virtual void createRenderTargets() = 0;
+  virtual bool renderFrame(float seconds, float beats, bool warmUp) = 0;
+  virtual void startMusic() = 0;
+  virtual void drainMessages() = 0;
+  virtual void present() = 0;
+  virtual bool escapePressed() = 0;
+};
+
+}  // namespace player

@@ -1,0 +1,37 @@
+// The player's two phases: the loading sequence (loading bar, programs, targets, warm-up
+// frame, music) and the frame loop (messages, clock, render, present, Escape).
+//
+//   float progress = 0;
+//   std::uint32_t startTick = player::runLoadingSequence(runtime, progress);
+//   player::ShowEnd end = player::runFrameLoop(runtime, startTick);
+#pragma once
+
+#include <cstdint>
+
+#include "player/runtime.h"
+
+namespace player {
+
+inline constexpr float kLoadingStep = 0.033333335f;  // the float nearest 1/30
+inline constexpr float kBeatsPerSecond = 1.4f;
+inline constexpr float kFadePerMillisecond = 0.004f;  // the bar fades in over 250 ms
+inline constexpr int kProgramCount = 25;
+
+// Runs start-up from the loading-bar program to the start of the music and returns the show
+// clock's origin. loadProgress advances by kLoadingStep 29 times.
+std::uint32_t runLoadingSequence(Runtime& runtime, float& loadProgress);
+
+enum class ShowEnd { TimelineOver, Escape };
+
+// Runs frames until the timeline is over or Escape is seen.
+ShowEnd runFrameLoop(Runtime& runtime, std::uint32_t startTick);
+
+// Show time from the clock, as the frame loop forms it: single-precision seconds, and beats
+// from the already rounded seconds.
+struct ShowTime {
+  float seconds;
+  float beats;
+};
+ShowTime showTimeAt(std::uint32_t elapsedMilliseconds);
+
+}  // namespace player

@@ -1,0 +1,1 @@
+vec2 uDirection=vec2(1.0,0.0);

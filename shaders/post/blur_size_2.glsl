@@ -1,0 +1,1 @@
+float uBlurSize=2.0;

@@ -1,0 +1,1 @@
+float uBlurSize=3.0;

@@ -1,0 +1,1 @@
+float FogRemap(float fog){return quad(fog);}

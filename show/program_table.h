@@ -1,0 +1,23 @@
+// How the 25 programs are assembled: each owns a run of the fragment list, whose entries are
+// string-table indices; a program's source is those strings joined in order.
+//
+//   const show::ProgramDesc& p = show::ProgramTable[2];
+//   const char* first = show::StringTable[show::FragmentList[p.firstFragment]];
+#pragma once
+
+#include <cstdint>
+
+namespace show {
+
+struct ProgramDesc {
+  std::int32_t fragmentCount;
+  std::int32_t firstFragment;
+};
+
+inline constexpr int kProgramCount = 25;
+inline constexpr int kFragmentListLength = 113;
+
+extern const std::int32_t FragmentList[kFragmentListLength];
+extern const ProgramDesc ProgramTable[kProgramCount];
+
+}  // namespace show

@@ -1,0 +1,152 @@
+// The loading sequence and the frame loop, driven by a fake clock and fake keys.
+#include "player/show_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Frame {
+  float seconds;
+  float beats;
+  bool warmUp;
+};
+
+class FakeRuntime : public player::Runtime {
+ public:
+  std::uint32_t clock = 0;
+  std::uint32_t tickStep = 0;   // added after every ticks() call
+  std::vector<std::string> calls;
+  std::vector<float> fades;
+  std::vector<float> progresses;
+  std::vector<Frame> frames;
+  int presents = 0;
+  int escapeAfterPresents = -1;  // Escape reads as pressed once this many frames were shown
+  float endBeat = 222.0f;
+
+  std::uint32_t ticks() override {
+    std::uint32_t now = clock;
+    clock += tickStep;
+    return now;
+  }
+  void buildLoadingProgram() override { calls.push_back("loadingProgram"); }
+  void drawLoadingBar(float progress, float fade) override {
+    fades.push_back(fade);
+    progresses.push_back(progress);
+  }
+  void buildProgram(int index) override { calls.push_back("program " + std::to_string(index)); }
+  void createRenderTargets() override { calls.push_back("targets"); }
+  bool renderFrame(float seconds, float beats, bool warmUp) override {
+    calls.push_back(warmUp ? "warmUp" : "frame");
+    frames.push_back({seconds, beats, warmUp});
+    return beats < endBeat;
+  }
+  void startMusic() override { calls.push_back("music"); }
+  void drainMessages() override { calls.push_back("drain"); }
+  void present() override { ++presents; }
+  bool escapePressed() override { return escapeAfterPresents >= 0 && presents >= escapeAfterPresents; }
+};
+
+TEST(LoadingSequence, RunsTheStepsInOrderAndNeverFillsTheBar) {
+  FakeRuntime runtime;
+  runtime.tickStep = 50;  // the fade-in takes a handful of frames
+  float progress = 0.0f;
+  const std::uint32_t startTick = player::runLoadingSequence(runtime, progress);
+
+  std::vector<std::string> expected = {"loadingProgram"};
+  for (int i = 0; i < 25; ++i) expected.push_back("program " + std::to_string(i));
+  expected.insert(expected.end(), {"targets", "warmUp", "music"});
+  EXPECT_EQ(runtime.calls, expected);
+
+  ASSERT_EQ(runtime.frames.size(), 1u);
+  EXPECT_EQ(runtime.frames[0].seconds, 0.0f);
+  EXPECT_EQ(runtime.frames[0].beats, 0.0f);
+
+  float expectedProgress = 0.0f;
+  for (int i = 0; i < 29; ++i) expectedProgress += 0.033333335f;
+  EXPECT_EQ(progress, expectedProgress);
+  EXPECT_LT(progress, 0.97f);
+  EXPECT_GT(progress, 0.96f);
+  EXPECT_EQ(runtime.progresses.back(), progress);
+
+  // The clock is read right after the music starts.
+  EXPECT_EQ(startTick, runtime.clock - runtime.tickStep);
+}
+
+TEST(LoadingSequence, FadeInStartsAtZeroAndNeverDrawsFullFadeInsideItsLoop) {
+  for (std::uint32_t step : {0u + 1u, 7u, 50u, 249u, 250u, 1000u}) {
+    FakeRuntime runtime;
+    runtime.tickStep = step;
+    float progress = 0.0f;
+    player::runLoadingSequence(runtime, progress);
+    const size_t fadeFrames = runtime.fades.size() - 29;  // the rest are loading steps at 1.0
+    ASSERT_GE(fadeFrames, 1u) << "step " << step;
+    EXPECT_EQ(runtime.fades[0], 0.0f) << "step " << step;
+    for (size_t i = 0; i < fadeFrames; ++i) {
+      EXPECT_LT(runtime.fades[i], 1.0f) << "step " << step;
+      EXPECT_EQ(runtime.progresses[i], 0.0f);
+    }
+    for (size_t i = fadeFrames; i < runtime.fades.size(); ++i) EXPECT_EQ(runtime.fades[i], 1.0f);
+  }
+}
+
+TEST(FrameLoop, EndsAtBeat222WithoutPresentingThatFrame) {
+  FakeRuntime runtime;
+  runtime.tickStep = 1000;
+  const auto end = player::runFrameLoop(runtime, 0);
+  EXPECT_EQ(end, player::ShowEnd::TimelineOver);
+  ASSERT_FALSE(runtime.frames.empty());
+  EXPECT_GE(runtime.frames.back().beats, 222.0f);
+  EXPECT_EQ(runtime.presents, static_cast<int>(runtime.frames.size()) - 1);
+  for (const Frame& f : runtime.frames) EXPECT_FALSE(f.warmUp);
+}
+
+TEST(FrameLoop, EscapeEndsTheShowAfterPresenting) {
+  FakeRuntime runtime;
+  runtime.tickStep = 16;
+  runtime.escapeAfterPresents = 3;
+  EXPECT_EQ(player::runFrameLoop(runtime, 0), player::ShowEnd::Escape);
+  EXPECT_EQ(runtime.presents, 3);
+  EXPECT_EQ(runtime.frames.size(), 3u);
+}
+
+TEST(FrameLoop, DrainsMessagesBeforeEveryFrame) {
+  FakeRuntime runtime;
+  runtime.tickStep = 20000;
+  player::runFrameLoop(runtime, 0);
+  for (size_t i = 0; i + 1 < runtime.calls.size(); i += 2) {
+    EXPECT_EQ(runtime.calls[i], "drain");
+    EXPECT_EQ(runtime.calls[i + 1], "frame");
+  }
+}
+
+TEST(FrameLoop, ClockWrapDuringTheShowIsHarmless) {
+  FakeRuntime runtime;
+  const std::uint32_t startTick = std::numeric_limits<std::uint32_t>::max() - 500;
+  runtime.clock = startTick;
+  runtime.tickStep = 100;
+  runtime.escapeAfterPresents = 20;  // runs 2 s, across the wrap
+  player::runFrameLoop(runtime, startTick);
+  ASSERT_EQ(runtime.frames.size(), 20u);
+  for (size_t i = 0; i < runtime.frames.size(); ++i) {
+    EXPECT_FLOAT_EQ(runtime.frames[i].seconds, 0.1f * static_cast<float>(i));
+  }
+}
+
+TEST(ShowTime, SecondsAndBeatsAreSinglePrecisionFromRoundedSeconds) {
+  for (std::uint32_t ms : {0u, 1u, 999u, 10500u, 158572u, 158571u, 4000000000u}) {
+    const auto t = player::showTimeAt(ms);
+    const float seconds = static_cast<float>(ms) * 0.001f;
+    EXPECT_EQ(t.seconds, seconds);
+    EXPECT_EQ(t.beats, seconds * 1.4f);
+  }
+  // The last frame before the end: 222 beats is reached at 158572 ms in single precision.
+  EXPECT_LT(player::showTimeAt(158571).beats, 222.0f);
+  EXPECT_GE(player::showTimeAt(158572).beats, 222.0f);
+}
+
+}  // namespace
