@@ -1,1 +1,8 @@
-
+const float FAR=400.0;
+const int STEPS=400;
+const float REFL_NEAR=0.1;
+const float REFL_FAR=400.0;
+const int REFL_STEPS=400;
+#define REFL_FACTOR 2
+#define AO_WEIGHT 1.0
+#define AO_RADIUS 1.0
