@@ -148,9 +148,10 @@ void present() { SDL_GL_SwapWindow(gWindow); }
 
 bool escapePressed() {
   SDL_PumpEvents();
-  // A short tap between two polls leaves the key state at 0 and only shows as events.
+  // A short tap between two polls leaves the key state at 0 and only shows as events; take
+  // them off the queue so the next drain does not count them again.
   SDL_Event events[16];
-  int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+  int n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
   for (int i = 0; i < n; ++i) {
     if (events[i].key.keysym.sym == SDLK_ESCAPE) gEscapeSeen = true;
   }

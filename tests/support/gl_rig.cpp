@@ -14,11 +14,14 @@
 
 namespace rig {
 
+// Big enough for tests that draw into the window itself (framebuffer 0).
+constexpr int kWindowSize = 1024;
+
 void ensureContext() {
   static bool open = false;
   if (open) return;
   platform::Display display;
-  if (!platform::openOffscreen(64, 64, display)) {
+  if (!platform::openOffscreen(kWindowSize, kWindowSize, display)) {
     std::fprintf(stderr, "the GPU test rig cannot open an offscreen GL context\n");
     std::abort();
   }
