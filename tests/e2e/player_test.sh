@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The windowed player as a user runs it, under Xvfb: it plays the soundtrack from its
+# working directory, goes on silently (saying so) without a usable one, ends with status 0
+# on a real Escape key press, and dies on SIGTERM.
+set -u
+source "$(dirname "$0")/xvfb.sh"
+player="$BUILD_DIR/player/player_windowed"
+fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
+work=$(mktemp -d)
+trap 'kill $XVFB_PID 2>/dev/null; rm -rf "$work"' EXIT
+start_xvfb 320x180 || exit 1
+export XDG_RUNTIME_DIR="$work/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"  # as in a desktop session
+
+passed=0 failed=0
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name" >&2; fi
+}
+
+# Starts the player in $work/$1 and waits until the show runs (the disk audio driver writes
+# its file once the music has been started, silent or not).
+start_player() {
+  local dir="$work/$1"
+  mkdir -p "$dir"
+  (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/audio.raw" exec "$player" 2>"$dir/stderr") &
+  PLAYER_PID=$!
+  for _ in $(seq 600); do
+    [ -s "$dir/audio.raw" ] && return 0
+    kill -0 $PLAYER_PID 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+press_escape_and_wait() {
+  sleep 1
+  xdotool key Escape
+  for _ in $(seq 300); do
+    kill -0 $PLAYER_PID 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 $PLAYER_PID 2>/dev/null && { kill -KILL $PLAYER_PID; echo "player ignored Escape" >&2; }
+  wait $PLAYER_PID
+}
+
+not_silent() {  # any non-zero 16-bit sample in the captured output
+  od -An -v -tx1 "$1" | tr -d ' \n' | grep -q '[1-9a-f]'
+}
+
+# With the soundtrack: music plays, Escape ends the show with status 0 and no output.
+mkdir -p "$work/music" && cp "$fixture" "$work/music/Vantorel.mp3"
+check "player starts with music" start_player music
+press_escape_and_wait; status=$?
+check "Escape ends with status 0" test $status -eq 0
+check "music is heard" not_silent "$work/music/audio.raw"
+# SDL's disk driver announces itself; nothing else may be printed.
+check "nothing on stderr with music" bash -c "! grep -v '^CRITICAL: ' '$work/music/stderr'"
+
+# Without a usable soundtrack the show goes on silently and says so.
+for kind in missing empty garbage truncated; do
+  mkdir -p "$work/$kind"
+  case $kind in
+    empty) : >"$work/$kind/Vantorel.mp3" ;;
+    garbage) head -c 5000 /dev/urandom >"$work/$kind/Vantorel.mp3" ;;
+    truncated) head -c 300 "$fixture" >"$work/$kind/Vantorel.mp3" ;;
+  esac
+  check "player starts ($kind)" start_player "$kind"
+  press_escape_and_wait; status=$?
+  check "Escape ends with status 0 ($kind)" test $status -eq 0
+  check "one line on stderr ($kind)" test "$(grep -c Vantorel.mp3 "$work/$kind/stderr")" -ge 1
+  [ $kind = truncated ] || check "silent ($kind)" bash -c "! od -An -v -tx1 '$work/$kind/audio.raw' | tr -d ' \n' | grep -q '[1-9a-f]'"
+done
+
+# SIGTERM still ends the process.
+check "player starts (sigterm)" start_player sigterm
+kill -TERM $PLAYER_PID
+wait $PLAYER_PID; status=$?
+check "SIGTERM ends the player" test $status -eq 143
+
+echo "player: $passed passed, $failed failed"
+[ $failed -eq 0 ]
