@@ -77,5 +77,22 @@ kill -TERM $PLAYER_PID
 wait $PLAYER_PID; status=$?
 check "SIGTERM ends the player" test $status -eq 143
 
+# The fullscreen build goes on at the desktop's size where no 1280 x 720 mode exists (Xvfb).
+mkdir -p "$work/fullscreen" && cp "$fixture" "$work/fullscreen/Vantorel.mp3"
+player="$BUILD_DIR/player/player_fullscreen"
+check "fullscreen player starts" start_player fullscreen
+press_escape_and_wait; status=$?
+check "fullscreen player ends on Escape" test $status -eq 0
+player="$BUILD_DIR/player/player_windowed"
+
+# No usable GL: one line saying what is missing, and a failure status instead of an empty run.
+for case in "SDL_VIDEODRIVER=dummy:cannot create an OpenGL window" \
+            "MESA_GL_VERSION_OVERRIDE=3.3COMPAT:OpenGL 4.2 is required"; do
+  setting=${case%%:*} message=${case#*:}
+  out=$(cd "$work" && env "$setting" timeout 60 "$player" 2>&1); status=$?
+  check "fails without usable GL ($setting)" test $status -eq 1
+  check "says why ($setting)" grep -q "$message" <<<"$out"
+done
+
 echo "player: $passed passed, $failed failed"
 [ $failed -eq 0 ]
