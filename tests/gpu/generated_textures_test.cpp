@@ -72,8 +72,10 @@ TEST(NoiseTexture, FullTextureStaysInRangeWithEmptyBlueAndAlpha) {
         largestInnerStep = std::max(largestInnerStep, std::fabs(image.at(k, i)[c] - image.at(k - 1, i)[c]));
         largestInnerStep = std::max(largestInnerStep, std::fabs(image.at(i, k)[c] - image.at(i, k - 1)[c]));
       }
-      largestSeamStep = std::max(largestSeamStep, std::fabs(image.at(0, i)[c] - image.at(kNoiseSize - 1, i)[c]));
-      largestSeamStep = std::max(largestSeamStep, std::fabs(image.at(i, 0)[c] - image.at(i, kNoiseSize - 1)[c]));
+      largestSeamStep =
+          std::max(largestSeamStep, std::fabs(image.at(0, i)[c] - image.at(kNoiseSize - 1, i)[c]));
+      largestSeamStep =
+          std::max(largestSeamStep, std::fabs(image.at(i, 0)[c] - image.at(i, kNoiseSize - 1)[c]));
     }
     EXPECT_LE(largestSeamStep, largestInnerStep) << "channel " << c;
   }

@@ -48,8 +48,9 @@ TEST(Hash, GpuAgreesWithCpuReference) {
   // coordinates, fractions. They are exact in float on both sides, so that only the hash's
   // own arithmetic is compared (the GPU may fuse a multiply and an add into one rounding).
   constexpr int kCount = 256;
-  const auto v = probe::evaluate(kNoise, "", "h4(vec4(float(index) * 0.25 + 2000.0, float(index) * 3.0 - 1000.0, "
-                                             "float(index - 128), float(index) * 0.0078125 + 0.5))",
+  const auto v = probe::evaluate(kNoise, "",
+                                 "h4(vec4(float(index) * 0.25 + 2000.0, float(index) * 3.0 - 1000.0, "
+                                 "float(index - 128), float(index) * 0.0078125 + 0.5))",
                                  kCount);
   int farOff = 0;
   for (int i = 0; i < kCount; ++i) {
@@ -72,14 +73,15 @@ TEST(Hash, GpuAgreesWithCpuReference) {
 
 TEST(ValueNoise, LatticePointsReturnTheCornerHash) {
   // Periodic: corner f wrapped into [0, s) plus 11. Plain: h1(f).
-  const auto v = probe::evaluate(
-      kNoise, "",
-      "vec4(abs(snoise(vec2(3, 5) / 8.0, 8.0) - h1(vec2(3, 5) + 11.)),"
-      "     abs(snoise(vec2(-1, 9) / 8.0, vec2(8)) - h1(vec2(7, 1) + 11.)),"
-      "     abs(snoise(vec2(4, -2)) - h1(vec2(4, -2))),"
-      "     abs(snoise(vec3(1, 2, 3)) - h1(vec3(1, 2, 3))) + abs(snoise(6.0) - h1(6.0))"
-      "     + abs(snoise(vec3(1, 2, 3) / 4.0, 4.0) - h1(vec3(1, 2, 3) + 11.)) + abs(snoise(0.75, 4.0) - h1(14.0)))",
-      1);
+  const auto v =
+      probe::evaluate(kNoise, "",
+                      "vec4(abs(snoise(vec2(3, 5) / 8.0, 8.0) - h1(vec2(3, 5) + 11.)),"
+                      "     abs(snoise(vec2(-1, 9) / 8.0, vec2(8)) - h1(vec2(7, 1) + 11.)),"
+                      "     abs(snoise(vec2(4, -2)) - h1(vec2(4, -2))),"
+                      "     abs(snoise(vec3(1, 2, 3)) - h1(vec3(1, 2, 3))) + abs(snoise(6.0) - h1(6.0))"
+                      "     + abs(snoise(vec3(1, 2, 3) / 4.0, 4.0) - h1(vec3(1, 2, 3) + 11.)) + "
+                      "abs(snoise(0.75, 4.0) - h1(14.0)))",
+                      1);
   for (float d : v[0]) EXPECT_EQ(d, 0.0f);
 }
 
@@ -118,19 +120,20 @@ TEST(ValueNoise, FractalSumsStayInTheUnitInterval) {
 }
 
 TEST(ValueNoise, OneOctaveFractalSumIsTheNoiseItself) {
-  const auto v = probe::evaluate(kNoise, "",
-                                 "vec4(abs(perlin(vec2(1.3, 2.7), 1, 2.0, 0.5) - snoise(vec2(1.3, 2.7))),"
-                                 "     abs(perlin(vec2(0.3, 0.7), 4.0, 1, 2.0, 0.5) - snoise(vec2(0.3, 0.7), 4.0)),"
-                                 "     abs(billows(vec2(1.3, 2.7), 1, 2.0, 0.5) - worley(vec2(1.3, 2.7)).x),"
-                                 "     abs(billows(vec3(0.3, 0.7, 0.1), 2.0, 1, 2.0, 0.5)"
-                                 "         - worley(vec3(0.3, 0.7, 0.1), 2.0).x))",
-                                 1);
+  const auto v =
+      probe::evaluate(kNoise, "",
+                      "vec4(abs(perlin(vec2(1.3, 2.7), 1, 2.0, 0.5) - snoise(vec2(1.3, 2.7))),"
+                      "     abs(perlin(vec2(0.3, 0.7), 4.0, 1, 2.0, 0.5) - snoise(vec2(0.3, 0.7), 4.0)),"
+                      "     abs(billows(vec2(1.3, 2.7), 1, 2.0, 0.5) - worley(vec2(1.3, 2.7)).x),"
+                      "     abs(billows(vec3(0.3, 0.7, 0.1), 2.0, 1, 2.0, 0.5)"
+                      "         - worley(vec3(0.3, 0.7, 0.1), 2.0).x))",
+                      1);
   for (float d : v[0]) EXPECT_LT(d, 1e-6f);
 }
 
 TEST(Wrap, FoldsOneCellOutsideTheRange) {
-  const auto v = probe::evaluate(kNoise, "",
-                                 "vec4(_wrap(vec2(-1, 8), vec2(8)), _wrap(vec3(0, 3, -1), vec3(8, 8, 4)).xz)", 1);
+  const auto v = probe::evaluate(
+      kNoise, "", "vec4(_wrap(vec2(-1, 8), vec2(8)), _wrap(vec3(0, 3, -1), vec3(8, 8, 4)).xz)", 1);
   EXPECT_EQ(v[0][0], 7.0f);
   EXPECT_EQ(v[0][1], 0.0f);
   EXPECT_EQ(v[0][2], 0.0f);
@@ -143,13 +146,13 @@ TEST(Worley, PeriodicFormWrapsOnlyAtTheEdges) {
   const std::string declarations =
       "vec2 inner(int i) { return (vec2(1.0) + vec2(float(i) * 0.613, float(i) * 0.377) * 0.05) / 8.0; }\n"
       "vec3 edge(int i) { return vec3(float(i) * 0.0371, float(i) * 0.0517 + 0.5, 0.99); }\n";
-  const auto v = probe::evaluate(
-      kNoise, declarations,
-      "vec4(length(worley(inner(index) * 4.0, 8.0) - worley(inner(index) * 32.0)),"
-      "     length(worley(edge(index), 4.0) - worley(edge(index) + vec3(1, 0, 0), 4.0)),"
-      "     length(worley(edge(index).xy, 4.0) - worley(edge(index).xy + vec2(0, 1), 4.0)),"
-      "     worley(edge(index).xy * 5.0).x)",
-      24);
+  const auto v =
+      probe::evaluate(kNoise, declarations,
+                      "vec4(length(worley(inner(index) * 4.0, 8.0) - worley(inner(index) * 32.0)),"
+                      "     length(worley(edge(index), 4.0) - worley(edge(index) + vec3(1, 0, 0), 4.0)),"
+                      "     length(worley(edge(index).xy, 4.0) - worley(edge(index).xy + vec2(0, 1), 4.0)),"
+                      "     worley(edge(index).xy * 5.0).x)",
+                      24);
   for (const auto& row : v) {
     EXPECT_LT(row[0], 1e-5f);
     EXPECT_LT(row[1], 1e-4f);

@@ -37,8 +37,9 @@ inline std::vector<std::array<float, 4>> evaluate(const std::vector<int>& string
                                                   const std::string& declarations,
                                                   const std::string& expression, int count,
                                                   const rig::RenderOptions& options = {}) {
-  const std::string body = declarations + "\nvoid main() {\n  int index = int(gl_FragCoord.x);\n  outColor0 = " +
-                           expression + ";\n}\n";
+  const std::string body =
+      declarations + "\nvoid main() {\n  int index = int(gl_FragCoord.x);\n  outColor0 = " + expression +
+      ";\n}\n";
   rig::Program program = build(stringIndices, body);
   EXPECT_TRUE(program.linked) << program.log;
   if (!program.linked) return std::vector<std::array<float, 4>>(static_cast<size_t>(count));
