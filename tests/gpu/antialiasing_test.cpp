@@ -22,7 +22,10 @@ TEST(Antialiasing, LowContrastPassesUnchanged) {
     const char* name;
     post::Rgba (*colour)(int x, int y);
   } cases[] = {
-      {"flat", [](int, int) { return post::Rgba{0.4f, 0.5f, 0.6f, 1}; }},
+      {"flat",
+       [](int, int) {
+         return post::Rgba{0.4f, 0.5f, 0.6f, 1};
+       }},
       {"faint on black",
        [](int x, int y) {
          const float v = 0.08f * static_cast<float>((x * 7 + y * 3) % 5) / 4;
@@ -39,11 +42,13 @@ TEST(Antialiasing, LowContrastPassesUnchanged) {
        }},
   };
   for (const Case& c : cases) {
-    const rig::Image out = rig::render(p.name, kSize, kSize, post::inputs({post::texture(kSize, kSize, c.colour)}));
+    const rig::Image out =
+        rig::render(p.name, kSize, kSize, post::inputs({post::texture(kSize, kSize, c.colour)}));
     // The border pixels' neighbour reads blend with the clamped sampling's black border.
     for (int y = 1; y < kSize - 1; ++y) {
       for (int x = 1; x < kSize - 1; ++x) {
-        for (int ch = 0; ch < 4; ++ch) ASSERT_EQ(out.at(x, y)[ch], c.colour(x, y)[ch]) << c.name << " " << x << "," << y;
+        for (int ch = 0; ch < 4; ++ch)
+          ASSERT_EQ(out.at(x, y)[ch], c.colour(x, y)[ch]) << c.name << " " << x << "," << y;
       }
     }
   }
@@ -70,7 +75,7 @@ TEST(Antialiasing, IsolatedBrightPixelMovesThreeQuartersOfAPixel) {
 TEST(Antialiasing, EqualGradientsTakeTheSSide) {
   constexpr int kSize = 16, kLine = 8;
   const post::Rgba white = {1, 1, 1, 1};
-  const post::Rgba red = {0.5f, 0, 0, 1};                     // the N (or W) neighbour line
+  const post::Rgba red = {0.5f, 0, 0, 1};                    // the N (or W) neighbour line
   const post::Rgba green = {0, 0.5f * .299f / .587f, 0, 1};  // the S (or E) one, same luma
   ASSERT_NEAR(luma(red), luma(green), 1e-6f);
   const rig::Program p = post::showProgram(kAntialiasingProgram);
@@ -131,7 +136,8 @@ TEST(Antialiasing, SpanOffsetFollowsTheNearerEndOfTheEdge) {
     return post::Rgba{v, v, v, 1};
   };
   const rig::Program p = post::showProgram(kAntialiasingProgram);
-  const rig::Image out = rig::render(p.name, kWidth, kHeight, post::inputs({post::texture(kWidth, kHeight, colour)}));
+  const rig::Image out =
+      rig::render(p.name, kWidth, kHeight, post::inputs({post::texture(kWidth, kHeight, colour)}));
   struct Expected {
     int x;
     float value;

@@ -57,8 +57,8 @@ TEST(Bloom, DarkLevelsOnlyScaleTheScene) {
   const GLuint sceneTexture = post::flat(kSize, kSize, {5, -1, 0.25f, 37.5f});
   const GLuint dark = post::flat(kSize, kSize, {0, 0, 0, 9});
   const GLuint noDirt = post::flat(kSize, kSize, {0, 0, 0, 0});
-  const rig::Image out =
-      rig::render(p.name, kSize, kSize, post::inputs({sceneTexture, dark, dark, dark, dark, dark, dark, noDirt}));
+  const rig::Image out = rig::render(
+      p.name, kSize, kSize, post::inputs({sceneTexture, dark, dark, dark, dark, dark, dark, noDirt}));
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) {
       EXPECT_NEAR(out.at(x, y)[0], 4.0f, 1e-6f);

@@ -33,8 +33,8 @@ TEST(ChromaticAberration, CentrePixelPassesThroughScaledByTheWeightSum) {
     return post::Rgba{std::sin(x * 1.3f + y) * 4, 0.5f * x - y, 3.0f + x * y, 10.0f + x + 3 * y};
   };
   const rig::Program p = post::showProgram(kAberrationProgram);
-  const rig::Image out = rig::render(p.name, kSize, kSize,
-                                     post::inputs({post::texture(kSize, kSize, colour)}, showRadius));
+  const rig::Image out =
+      rig::render(p.name, kSize, kSize, post::inputs({post::texture(kSize, kSize, colour)}, showRadius));
   const std::array<float, 3> w = weightSums();
   const post::Rgba in = colour(4, 4);
   for (int ch = 0; ch < 3; ++ch) {
@@ -69,8 +69,8 @@ TEST(ChromaticAberration, RedFromNearSamplesBlueFromFarOnes) {
   constexpr int kWidth = 64, kHeight = 9;
   auto ramp = [](int x, int) { return post::Rgba{1.0f * x, 1.0f * x, 1.0f * x, 1}; };
   const rig::Program p = post::showProgram(kAberrationProgram);
-  const rig::Image out = rig::render(p.name, kWidth, kHeight,
-                                     post::inputs({post::texture(kWidth, kHeight, ramp)}, showRadius));
+  const rig::Image out =
+      rig::render(p.name, kWidth, kHeight, post::inputs({post::texture(kWidth, kHeight, ramp)}, showRadius));
   for (int x : {52, 58, 63}) {
     const post::Rgba c = out.at(x, 4);
     EXPECT_GT(c[0], c[1] + 0.1f) << x;

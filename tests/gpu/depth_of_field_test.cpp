@@ -31,8 +31,8 @@ TEST(DepthOfField, BothPassesBuild) {
 
 // The diameter function alone, through a probe main after the header fragment.
 TEST(DepthOfField, BlurDiameter) {
-  const rig::Program probe = rig::buildProgram(
-      {show::StringTable[22], "uniform float uZ;\nvoid main(){c=vec4(d(uZ));}\n"});
+  const rig::Program probe =
+      rig::buildProgram({show::StringTable[22], "uniform float uZ;\nvoid main(){c=vec4(d(uZ));}\n"});
   ASSERT_TRUE(probe.linked) << probe.log;
   struct Case {
     float z;
@@ -52,9 +52,9 @@ TEST(DepthOfField, BlurDiameter) {
   };
   for (const Case& c : cases) {
     const rig::Image out = rig::render(probe.name, 1, 1, post::inputs({}, [&](GLuint p) {
-      focusUniforms(c.focus)(p);
-      post::setFloat(p, "uZ", c.z);
-    }));
+                                         focusUniforms(c.focus)(p);
+                                         post::setFloat(p, "uZ", c.z);
+                                       }));
     EXPECT_NEAR(out.at(0, 0)[0], c.diameter, 1e-4f) << "z " << c.z << " sharp " << c.focus.sharpDist;
   }
 }
@@ -166,7 +166,8 @@ TEST(DepthOfField, SharpForegroundDoesNotSpreadIntoBlurredBackground) {
   const GLuint input =
       rig::makeTexture(kSize, kSize, post::pixels(kSize, kSize, scene), GL_NEAREST, GL_CLAMP);
   const rig::Program first = post::showProgram(kFirstPass);
-  const rig::Image out = rig::render(first.name, kSize, kSize, post::inputs({input}, focusUniforms({25, 0, 100, 16})));
+  const rig::Image out =
+      rig::render(first.name, kSize, kSize, post::inputs({input}, focusUniforms({25, 0, 100, 16})));
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) {
       const bool object = scene(x, y)[3] == 25;

@@ -68,7 +68,7 @@ TEST(Grading, ToneCurveAndEncodingWhereNoGrainFalls) {
   const auto pixels = grainFreePixels(seconds);
   ASSERT_GT(pixels.size(), 20u);  // about half the frame
   const post::Rgba inputs[] = {
-      {0.18f, 0.5f, 2.0f, 1}, {1.0f, 4.0f, 7.3f, 1}, {100.0f, 100.0f, 100.0f, 1},
+      {0.18f, 0.5f, 2.0f, 1},      {1.0f, 4.0f, 7.3f, 1}, {100.0f, 100.0f, 100.0f, 1},
       {1e30f, 1e30f, 1e30f, 1},  // extreme highlights saturate instead of overflowing
       {-2.0f, 0.25f, 0.0f, 1},   // negative light is black
       {0.003f, 0.003f, 0.003f, 1},
@@ -78,7 +78,8 @@ TEST(Grading, ToneCurveAndEncodingWhereNoGrainFalls) {
     ASSERT_TRUE(out.allFinite());
     for (const auto& [x, y] : pixels) {
       for (int ch = 0; ch < 3; ++ch) {
-        ASSERT_NEAR(out.at(x, y)[ch], displayValue(in[ch]), 2e-5f) << "input " << in[ch] << " at " << x << "," << y;
+        ASSERT_NEAR(out.at(x, y)[ch], displayValue(in[ch]), 2e-5f)
+            << "input " << in[ch] << " at " << x << "," << y;
       }
     }
   }
@@ -129,7 +130,10 @@ TEST(Grading, FadeToWhiteUnderTheGrain) {
       ASSERT_NEAR(c[1], c[2], 1e-5f);
       ASSERT_GE(c[0], displayValue(0.8f) - 1e-5f) << x << "," << y;
       ASSERT_LE(c[0], displayValue(1.0f) + 1e-5f) << x << "," << y;
-      if (c[0] < displayValue(1.0f) - 1e-4f) ++darkened; else ++untouched;
+      if (c[0] < displayValue(1.0f) - 1e-4f)
+        ++darkened;
+      else
+        ++untouched;
     }
   }
   EXPECT_GT(darkened, kSize * kSize / 5);
