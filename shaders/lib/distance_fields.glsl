@@ -211,10 +211,12 @@ float fComplexGreeble(vec3 p, float moduleHeight, float moduleChance) {
     result = min(result, fBoxChamfer(q, vec3(sz, sz * moduleHeight, sz)) - cubeSize * rand.y * 0.2);
     pipeSize *= 0.5;
     p.x = max(0.0, abs(p.x) - pipeSize);
-    // A zero pipe size (the hash is exactly 0 in the cell at the origin) would repeat with
-    // cells of size 0 and turn the distance into NaN; there is nothing to repeat then.
-    if (pipeSize > 0.0) pModInterval(p.z, pipeSize * 0.9, -2.0, 2.0);
-    result = min(result, fTorus(p, pipeSize * 0.2, pipeSize * 0.8 * moduleHeight));
+    // A zero pipe size (the hash is exactly 0 in the cell at the origin) means no pipes: the
+    // repetition would divide by a cell size of 0 and turn the distance into NaN.
+    if (pipeSize > 0.0) {
+      pModInterval(p.z, pipeSize * 0.9, -2.0, 2.0);
+      result = min(result, fTorus(p, pipeSize * 0.2, pipeSize * 0.8 * moduleHeight));
+    }
   }
   result = max(abs(p.y - 0.5) - 0.5, result);
   return min(fOpEngrave(p.y, cellBoundary - padding, 0.07), result);
