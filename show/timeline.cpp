@@ -33,8 +33,10 @@ const std::int32_t ScenePassList[kSceneCount] = {SHOW_REPEAT_16(SHOW_PASS_LIST_A
 const SceneCurves SceneCurveTable[kSceneCount] = {SHOW_REPEAT_16(SHOW_SCENE_CURVES_AT, 0)
                                                       SHOW_REPEAT_1(SHOW_SCENE_CURVES_AT, 16)};
 static_assert(kCurveCount == 256 + 32 + 8 + 2);
-const CurveDesc CurveTable[kCurveCount] = {SHOW_REPEAT_256(SHOW_CURVE_AT, 0) SHOW_REPEAT_32(SHOW_CURVE_AT, 256)
-                                               SHOW_REPEAT_8(SHOW_CURVE_AT, 288) SHOW_REPEAT_2(SHOW_CURVE_AT, 296)};
+const CurveDesc CurveTable[kCurveCount] = {SHOW_REPEAT_256(SHOW_CURVE_AT, 0)   //
+                                           SHOW_REPEAT_32(SHOW_CURVE_AT, 256)  //
+                                           SHOW_REPEAT_8(SHOW_CURVE_AT, 288)   //
+                                           SHOW_REPEAT_2(SHOW_CURVE_AT, 296)};
 
 // Runs of 2048, 1024, ... floats, one for each bit set in the length, each starting where the
 // higher bits leave off.

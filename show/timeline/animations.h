@@ -16,9 +16,9 @@ namespace show::authoring {
 // Keyed on the flight's time, which runs at 1.42 units per beat.
 inline constexpr auto kOpeningBlack =
     keys(smooth(0, 1), smooth(6, 0.3f), smooth(12, 0), smooth(13, 0.3f), hold(14, 0),  //
-         smooth(18.8f, 0), smooth(19.03f, 1), smooth(19.3f, 0),                           // blackout
-         smooth(19.5f, 0), smooth(19.74f, 1), smooth(20.0f, 0),                           // blackout
-         smooth(20.45f, 0), smooth(20.95f, 1), smooth(21.2f, 0),                          // cut short
+         smooth(18.8f, 0), smooth(19.03f, 1), smooth(19.3f, 0),                        // blackout
+         smooth(19.5f, 0), smooth(19.74f, 1), smooth(20.0f, 0),                        // blackout
+         smooth(20.45f, 0), smooth(20.95f, 1), smooth(21.2f, 0),                       // cut short
          hold(22.0f, 0.8f), smooth(22.3f, 0.8f), at(22.513f, 0));
 
 // Three quick dips, on the flash pulses of the ring approach (a quarter unit per beat).
@@ -28,10 +28,9 @@ inline constexpr auto kRingApproachBlack =
          smooth(1.71875f, 0), smooth(1.75f, 0.2f), at(1.8125f, 0));
 
 // The same three dips one beat per unit, the last a little earlier.
-inline constexpr auto kRiseBlack =
-    keys(smooth(5.375f, 0), smooth(5.5f, 0.2f), smooth(5.75f, 0),  //
-         smooth(5.875f, 0), smooth(6, 0.2f), smooth(6.25f, 0),     //
-         smooth(6.575f, 0), smooth(6.7f, 0.2f), at(6.95f, 0));
+inline constexpr auto kRiseBlack = keys(smooth(5.375f, 0), smooth(5.5f, 0.2f), smooth(5.75f, 0),  //
+                                        smooth(5.875f, 0), smooth(6, 0.2f), smooth(6.25f, 0),     //
+                                        smooth(6.575f, 0), smooth(6.7f, 0.2f), at(6.95f, 0));
 
 inline constexpr auto kDriftEndBlack = keys(smooth(6, 0), at(8, 0.4f));
 inline constexpr auto kEggAwakeBlack = keys(smooth(0, 1), at(6, 0));  // the egg grows as it clears
@@ -42,10 +41,9 @@ inline constexpr auto kSunsetBlack = keys(hold(0, 0.6f), smooth(16, 0.6f), at(20
 // Fades to white (uWhite).
 
 // Three small flashes once the flight resumes (flight time, 1.42 units per beat).
-inline constexpr auto kFlightWhite =
-    keys(smooth(22.8f, 0), smooth(23.01f, 0.1f), smooth(23.4f, 0),     //
-         smooth(27.05f, 0), smooth(27.27f, 0.047f), smooth(27.6f, 0),  //
-         smooth(28.35f, 0), smooth(28.548f, 0.097f), at(29.0f, 0));
+inline constexpr auto kFlightWhite = keys(smooth(22.8f, 0), smooth(23.01f, 0.1f), smooth(23.4f, 0),     //
+                                          smooth(27.05f, 0), smooth(27.27f, 0.047f), smooth(27.6f, 0),  //
+                                          smooth(28.35f, 0), smooth(28.548f, 0.097f), at(29.0f, 0));
 
 inline constexpr auto kRingApproachWhite = keys(hold(0, 0), rise(1.875f, 0), at(2, 0.3f));
 inline constexpr auto kRiseEndWhite = keys(rise(7, 0), at(8, 0.4f));
@@ -98,24 +96,42 @@ inline constexpr auto kDiveFlash = resolve(join(specs(hold(0, 1.5f)), flashes<8>
 
 // Held 32 with jumps up to 128, each dying back over the gap to the next (at most 0.75).
 inline constexpr auto kSunsetFlash = resolve(flashes<20>({{
-    {0, 128, 0.75f, 32},      {0.75f, 52.560566f, 0.75f, 32}, {1.5f, 71.420425f, 0.75f, 32},
-    {2.25f, 90, 0.75f, 32},   {3, 60, 0.75f, 32},             {3.75f, 110, 0.75f, 32},
-    {4.5f, 45, 0.75f, 32},    {5.25f, 128, 0.75f, 32},        {6, 80, 0.75f, 32},
-    {7, 100, 0.75f, 32},      {8, 55, 0.75f, 32},             {9, 120, 0.75f, 32},
-    {10, 70, 0.75f, 32},      {11, 95, 0.75f, 32},            {12, 128, 0.75f, 32},
-    {13, 64, 0.75f, 32},      {14, 85, 0.75f, 32},            {15.5f, 110, 0.75f, 32},
-    {17, 128, 0.75f, 32},     {18.5f, 75, 0.75f, 32},
+    {0, 128, 0.75f, 32},
+    {0.75f, 52.560566f, 0.75f, 32},
+    {1.5f, 71.420425f, 0.75f, 32},
+    {2.25f, 90, 0.75f, 32},
+    {3, 60, 0.75f, 32},
+    {3.75f, 110, 0.75f, 32},
+    {4.5f, 45, 0.75f, 32},
+    {5.25f, 128, 0.75f, 32},
+    {6, 80, 0.75f, 32},
+    {7, 100, 0.75f, 32},
+    {8, 55, 0.75f, 32},
+    {9, 120, 0.75f, 32},
+    {10, 70, 0.75f, 32},
+    {11, 95, 0.75f, 32},
+    {12, 128, 0.75f, 32},
+    {13, 64, 0.75f, 32},
+    {14, 85, 0.75f, 32},
+    {15.5f, 110, 0.75f, 32},
+    {17, 128, 0.75f, 32},
+    {18.5f, 75, 0.75f, 32},
 }}));
 
 // Held 0.5 with jumps to 1..3, twice to 25. Played forwards at half speed and, in the next
 // scene, backwards at full speed from 16, so it is keyed up to 15.25.
-inline constexpr auto kReturnFlash = resolve(join(specs(hold(0, 0.5f)), flashes<19>({{
-    {0.5f, 2, 0.25f, 0.5f},   {1.25f, 1, 0.25f, 0.5f},  {2, 3, 0.25f, 0.5f},      {2.5f, 1.5f, 0.25f, 0.5f},
-    {3, 2.5f, 0.25f, 0.5f},   {3.75f, 1, 0.25f, 0.5f},  {4.5f, 3, 0.25f, 0.5f},   {5, 1.5f, 0.25f, 0.5f},
-    {5.5f, 2, 0.25f, 0.5f},   {6.25f, 1, 0.25f, 0.5f},  {7, 2.5f, 0.25f, 0.5f},   {7.5f, 25, 0.25f, 0.5f},
-    {8, 1.5f, 0.25f, 0.5f},   {8.75f, 3, 0.25f, 0.5f},  {9.5f, 1, 0.25f, 0.5f},   {10.5f, 2, 0.25f, 0.5f},
-    {11.5f, 1.5f, 0.25f, 0.5f}, {12.5f, 3, 0.25f, 0.5f}, {14, 25, 0.25f, 0.5f},
-}}), specs(at(15.25f, 0.5f))));
+inline constexpr auto kReturnFlash =
+    resolve(join(specs(hold(0, 0.5f)),
+                 flashes<19>({{
+                     {0.5f, 2, 0.25f, 0.5f},    {1.25f, 1, 0.25f, 0.5f},    {2, 3, 0.25f, 0.5f},
+                     {2.5f, 1.5f, 0.25f, 0.5f}, {3, 2.5f, 0.25f, 0.5f},     {3.75f, 1, 0.25f, 0.5f},
+                     {4.5f, 3, 0.25f, 0.5f},    {5, 1.5f, 0.25f, 0.5f},     {5.5f, 2, 0.25f, 0.5f},
+                     {6.25f, 1, 0.25f, 0.5f},   {7, 2.5f, 0.25f, 0.5f},     {7.5f, 25, 0.25f, 0.5f},
+                     {8, 1.5f, 0.25f, 0.5f},    {8.75f, 3, 0.25f, 0.5f},    {9.5f, 1, 0.25f, 0.5f},
+                     {10.5f, 2, 0.25f, 0.5f},   {11.5f, 1.5f, 0.25f, 0.5f}, {12.5f, 3, 0.25f, 0.5f},
+                     {14, 25, 0.25f, 0.5f},
+                 }}),
+                 specs(at(15.25f, 0.5f))));
 
 // ---------------------------------------------------------------------------------------------
 // Window-light threshold (uBuildingLights): a held value freezes the pattern of lit windows; a
@@ -133,24 +149,35 @@ inline constexpr auto kBeatLights =
 
 // A new pattern every two beats: at half a unit per beat, and at one unit per beat.
 inline constexpr std::array<float, 8> kWaterLightValues = {kLightsA, kLightsB, kLightsC, 0.95f,
-                                                           kLightsB, kLightsA, 0.94f,   kLightsC};
+                                                           kLightsB, kLightsA, 0.94f,    kLightsC};
 inline constexpr auto kWaterLights = resolve(heldEvery(0, 1, kWaterLightValues));
 inline constexpr auto kDiveLights = resolve(heldEvery(0, 2, kWaterLightValues));
 
 // Patterns changing every 0.75 to 2 beats.
 inline constexpr auto kSunsetLights = resolve(heldValues<14>({{
-    {0, kLightsA}, {0.75f, kLightsB}, {1.5f, kLightsC}, {2.25f, 0.95f}, {3, kLightsA}, {4, kLightsB},
-    {5, 0.96f}, {6.5f, kLightsC}, {8, kLightsB}, {9.5f, kLightsA}, {11, 0.94f}, {13, kLightsC},
-    {15, kLightsB}, {17, kLightsA},
+    {0, kLightsA},
+    {0.75f, kLightsB},
+    {1.5f, kLightsC},
+    {2.25f, 0.95f},
+    {3, kLightsA},
+    {4, kLightsB},
+    {5, 0.96f},
+    {6.5f, kLightsC},
+    {8, kLightsB},
+    {9.5f, kLightsA},
+    {11, 0.94f},
+    {13, kLightsC},
+    {15, kLightsB},
+    {17, kLightsA},
 }}));
 
 // Patterns changing every 1 to 4 beats of the half-speed scene, keyed up to 15 for the backwards
 // replay.
 inline constexpr auto kReturnLights = resolve(heldValues<19>({{
-    {0, kLightsA}, {1, kLightsC}, {2, kLightsB}, {2.5f, 0.95f}, {3, kLightsA}, {4, kLightsB},
-    {4.5f, kLightsC}, {5, 0.94f}, {6, kLightsA}, {7, kLightsB}, {8, kLightsC}, {8.5f, 0.96f},
-    {9, kLightsB}, {10, kLightsA}, {11, kLightsC}, {12, 0.95f}, {13, kLightsB}, {14, kLightsA},
-    {15, kLightsC},
+    {0, kLightsA}, {1, kLightsC},    {2, kLightsB},  {2.5f, 0.95f},  {3, kLightsA},
+    {4, kLightsB}, {4.5f, kLightsC}, {5, 0.94f},     {6, kLightsA},  {7, kLightsB},
+    {8, kLightsC}, {8.5f, 0.96f},    {9, kLightsB},  {10, kLightsA}, {11, kLightsC},
+    {12, 0.95f},   {13, kLightsB},   {14, kLightsA}, {15, kLightsC},
 }}));
 
 // ---------------------------------------------------------------------------------------------

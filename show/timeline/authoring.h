@@ -62,12 +62,23 @@ constexpr std::array<Key, N> resolve(const std::array<KeySpec, N>& specs) {
     const float change = i + 1 < N ? specs[i + 1].value - s.value : 0.0f;
     float start = 0.0f, end = 0.0f;
     switch (s.shape) {
-      case Shape::kSmooth: break;
-      case Shape::kLinear: start = end = change; break;
-      case Shape::kHold: start = kStepSlope; break;
-      case Shape::kDecay: start = change; break;
-      case Shape::kRise: end = change; break;
-      case Shape::kExplicit: start = s.startSlope, end = s.endSlope; break;
+      case Shape::kSmooth:
+        break;
+      case Shape::kLinear:
+        start = end = change;
+        break;
+      case Shape::kHold:
+        start = kStepSlope;
+        break;
+      case Shape::kDecay:
+        start = change;
+        break;
+      case Shape::kRise:
+        end = change;
+        break;
+      case Shape::kExplicit:
+        start = s.startSlope, end = s.endSlope;
+        break;
     }
     out[i] = {s.time, s.value, start, end};
   }

@@ -23,17 +23,18 @@ inline constexpr auto kX = keys(slopes(0, -32.478764f, -45.682648f, -42.39207f),
 inline constexpr auto kY = keys(slopes(0, -1.1630913f, 1.1963661f, 1.1963661f), at(34, 0.033274744f));
 inline constexpr auto kZ = keys(slopes(0, 30.97196f, -52.740696f, -50.585968f),
                                 slopes(12, -21.768736f, -92.740944f, -90.58622f), at(34, -112.35495f));
-inline constexpr auto kPitch = keys(slopes(0, 0.065054215f, -0.025044307f, -0.025044307f), at(34, 0.040009905f));
+inline constexpr auto kPitch =
+    keys(slopes(0, 0.065054215f, -0.025044307f, -0.025044307f), at(34, 0.040009905f));
 inline constexpr auto kYaw = keys(slopes(0, -2.1918266f, -0.5201913f, -0.5201913f), at(34, -2.7120178f));
 inline constexpr auto kRoll = keys(smooth(0, 0), at(34, 0));
 
 // The one-beat close-up between: the same key values, the second segment two units shorter
 // and straight.
-inline constexpr auto kCloseX = keys(slopes(0, -32.478764f, -45.682648f, -42.39207f),
-                                     linear(12, -78.16141f), at(32, -152.58963f));
+inline constexpr auto kCloseX =
+    keys(slopes(0, -32.478764f, -45.682648f, -42.39207f), linear(12, -78.16141f), at(32, -152.58963f));
 inline constexpr auto kCloseY = keys(linear(0, -1.1630913f), at(32, 0.033274744f));
-inline constexpr auto kCloseZ = keys(slopes(0, 30.97196f, -52.740696f, -50.585968f),
-                                     linear(12, -21.768736f), at(32, -112.35495f));
+inline constexpr auto kCloseZ =
+    keys(slopes(0, 30.97196f, -52.740696f, -50.585968f), linear(12, -21.768736f), at(32, -112.35495f));
 inline constexpr auto kClosePitch = keys(linear(0, 0.065054215f), at(32, 0.040009905f));
 inline constexpr auto kCloseYaw = keys(linear(0, -2.1918266f), at(32, -2.7120178f));
 inline constexpr auto kCloseRoll = keys(smooth(0, 0), at(32, 0));

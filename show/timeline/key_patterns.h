@@ -26,7 +26,8 @@ constexpr std::array<KeySpec, A + B> join(const std::array<KeySpec, A>& a, const
 }
 
 template <std::size_t A, std::size_t B, std::size_t C>
-constexpr std::array<KeySpec, A + B + C> join(const std::array<KeySpec, A>& a, const std::array<KeySpec, B>& b,
+constexpr std::array<KeySpec, A + B + C> join(const std::array<KeySpec, A>& a,
+                                              const std::array<KeySpec, B>& b,
                                               const std::array<KeySpec, C>& c) {
   return join(join(a, b), c);
 }
