@@ -1,0 +1,203 @@
+// Helpers shared by the city and water scene tests: the scene fragments with a test-only main
+// after them, stand-in and real noise textures, a hand-made camera, and decoding of the
+// G-buffer's packed normal.
+//
+//   GLuint noise = scene::flatNoise(0.5f, 0.25f);
+//   scene::Camera camera = scene::lookAlong({0, 150, 0}, {0, 1, 0}, 0.5f, 16.0f / 12.0f);
+//   rig::Program p = scene::showProgram(2);
+//   auto gbuffer = rig::renderAll(p.name, 16, 12, scene::options(noise, camera, {{"uFlash", 1}}));
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "show/string_table.h"
+#include "tests/support/gl_rig.h"
+
+namespace scene {
+
+using Vec3 = std::array<float, 3>;
+
+// The fragments of each scene's G-buffer program up to and including the scene fragment, so
+// that a probe main can call any scene function.
+inline const std::vector<int> kCityScene = {0, 5, 1, 2, 6, 7, 8, 9};
+inline const std::vector<int> kWaterScene = {0, 48, 1, 2, 6, 7, 49, 50};
+
+inline std::string joined(const std::vector<std::string>& fragments) {
+  std::string source;
+  for (const std::string& f : fragments) source += f;
+  return source;
+}
+
+// Program `index` of the show, checked by the reference front end and the driver.
+inline rig::Program showProgram(int index) {
+  const std::vector<std::string> fragments = rig::showProgramFragments(index);
+  EXPECT_EQ(rig::glslangErrors(joined(fragments)), "") << "program " << index;
+  rig::Program program = rig::buildProgram(fragments);
+  EXPECT_TRUE(program.linked) << "program " << index << ": " << program.log;
+  return program;
+}
+
+// The scene's fragments followed by `body` (declarations and a main).
+inline rig::Program probeProgram(const std::vector<int>& sceneFragments, const std::string& body) {
+  std::vector<std::string> fragments;
+  for (int index : sceneFragments) fragments.emplace_back(show::StringTable[index]);
+  fragments.push_back(body);
+  EXPECT_EQ(rig::glslangErrors(joined(fragments)), "");
+  rig::Program program = rig::buildProgram(fragments);
+  EXPECT_TRUE(program.linked) << program.log;
+  return program;
+}
+
+// A repeating 4 x 4 noise texture of constant channels: flat ground and flat water, so that
+// geometry is known exactly.
+inline GLuint flatNoise(float red, float green) {
+  std::vector<float> rgba;
+  for (int i = 0; i < 16; ++i) rgba.insert(rgba.end(), {red, green, 0.0f, 0.0f});
+  return rig::makeTexture(4, 4, rgba, GL_LINEAR, GL_REPEAT);
+}
+
+// The show's own noise texture, drawn once per process by the noise program at its real size.
+inline GLuint showNoise() {
+  static GLuint texture = 0;
+  if (texture != 0) return texture;
+  rig::Program program = showProgram(1);
+  const rig::Image image = rig::render(program.name, 1024, 1024);
+  glDeleteProgram(program.name);
+  texture = rig::makeTexture(1024, 1024, image.rgba, GL_LINEAR, GL_REPEAT);
+  return texture;
+}
+
+// uV and uFrustum as the frame renderer sends them (untransposed, column j of uV holds row j of
+// the camera rotation and then the position).
+struct Camera {
+  float uV[16] = {};
+  float uFrustum[16] = {};
+};
+
+inline Vec3 normalized(Vec3 v) {
+  const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  return {v[0] / length, v[1] / length, v[2] / length};
+}
+
+inline Vec3 cross(Vec3 a, Vec3 b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+inline float dot(Vec3 a, Vec3 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// A camera at `position` looking along `forward`, with the vertical half-angle `halfAngle`.
+inline Camera lookAlong(Vec3 position, Vec3 forward, float halfAngle, float aspect) {
+  const Vec3 f = normalized(forward);
+  const Vec3 worldUp = std::fabs(f[1]) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+  const Vec3 right = normalized(cross(worldUp, f));
+  const Vec3 up = cross(f, right);
+  Camera camera;
+  for (int j = 0; j < 3; ++j) {
+    camera.uV[4 * j + 0] = right[static_cast<size_t>(j)];
+    camera.uV[4 * j + 1] = up[static_cast<size_t>(j)];
+    camera.uV[4 * j + 2] = f[static_cast<size_t>(j)];
+  }
+  camera.uV[12] = position[0];
+  camera.uV[13] = position[1];
+  camera.uV[14] = position[2];
+  camera.uV[15] = 1.0f;
+  const float t = std::tan(halfAngle);
+  const float corners[4][2] = {{-aspect * t, -t}, {aspect * t, -t}, {-aspect * t, t}, {aspect * t, t}};
+  for (int k = 0; k < 4; ++k) {
+    camera.uFrustum[4 * k + 0] = corners[k][0];
+    camera.uFrustum[4 * k + 1] = corners[k][1];
+    camera.uFrustum[4 * k + 2] = 1.0f;
+  }
+  return camera;
+}
+
+// The world direction of the camera ray through screen position (u, v) in [0, 1]^2, the same
+// blend and rotation the common header makes.
+inline Vec3 rayDirection(const Camera& camera, float u, float v) {
+  Vec3 bottom, top, d;
+  for (size_t c = 0; c < 3; ++c) {
+    bottom[c] = camera.uFrustum[c] + (camera.uFrustum[4 + c] - camera.uFrustum[c]) * u;
+    top[c] = camera.uFrustum[8 + c] + (camera.uFrustum[12 + c] - camera.uFrustum[8 + c]) * u;
+    d[c] = bottom[c] + (top[c] - bottom[c]) * v;
+  }
+  Vec3 world;
+  for (size_t j = 0; j < 3; ++j)
+    world[j] = dot(d, {camera.uV[4 * j], camera.uV[4 * j + 1], camera.uV[4 * j + 2]});
+  return normalized(world);
+}
+
+inline Vec3 cameraPosition(const Camera& camera) { return {camera.uV[12], camera.uV[13], camera.uV[14]}; }
+
+using Uniforms = std::vector<std::pair<std::string, std::vector<float>>>;
+
+inline void setUniforms(GLuint program, const Uniforms& uniforms) {
+  for (const auto& [name, value] : uniforms) {
+    const GLint location = glGetUniformLocation(program, name.c_str());
+    const GLsizei count = 1;
+    switch (value.size()) {
+      case 1:
+        glUniform1fv(location, count, value.data());
+        break;
+      case 2:
+        glUniform2fv(location, count, value.data());
+        break;
+      case 3:
+        glUniform3fv(location, count, value.data());
+        break;
+      default:
+        glUniform4fv(location, count, value.data());
+        break;
+    }
+  }
+}
+
+inline void setCamera(GLuint program, const Camera& camera) {
+  glUniformMatrix4fv(glGetUniformLocation(program, "uV"), 1, GL_FALSE, camera.uV);
+  glUniformMatrix4fv(glGetUniformLocation(program, "uFrustum"), 1, GL_FALSE, camera.uFrustum);
+}
+
+// Options for a scene pass: the noise as uImages[3] (units 0 to 2 get it too, unread), the
+// camera, no shake unless `uniforms` sets one, and the given uniforms.
+inline rig::RenderOptions sceneOptions(GLuint noise, const Camera& camera, Uniforms uniforms,
+                                       std::vector<GLuint> inputs = {}, int attachments = 3) {
+  rig::RenderOptions options;
+  options.inputs = inputs.empty() ? std::vector<GLuint>{noise, noise, noise, noise} : std::move(inputs);
+  options.attachments = attachments;
+  options.uniforms = [camera, uniforms](GLuint program) {
+    const float noShake[3] = {0.0f, 0.0f, 0.0f};
+    glUniform3fv(glGetUniformLocation(program, "uShake"), 1, noShake);
+    setUniforms(program, uniforms);
+    setCamera(program, camera);
+  };
+  return options;
+}
+
+inline std::uint32_t bitsOf(float value) {
+  std::uint32_t word;
+  std::memcpy(&word, &value, sizeof word);
+  return word;
+}
+
+// The normal packed into attachment 1's w, decoded as the reflection pass decodes it.
+inline Vec3 decodeNormal(float packed) {
+  const std::uint32_t w = bitsOf(packed);
+  const float x = static_cast<float>(w & 32767u) / 16383.5f - 1.0f;
+  const float y = static_cast<float>((w >> 15) & 32767u) / 16383.5f - 1.0f;
+  float z = std::sqrt(1.0f - std::fmin(1.0f, std::fmax(0.0f, x * x + y * y)));
+  if ((w >> 30) == 1u) z = -z;
+  return normalized({x, y, z});
+}
+
+// The texture holding an image read back from a pass, kept exact for texelFetch.
+inline GLuint exactTexture(const rig::Image& image) {
+  return rig::makeTexture(image.width, image.height, image.rgba, GL_NEAREST, GL_CLAMP);
+}
+
+}  // namespace scene
