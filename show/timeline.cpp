@@ -18,7 +18,7 @@ static_assert(kPacked.curveCount == kCurveCount, "the scenes must animate 298 cu
 // The pool's length must be spelled as a literal: the array is initialised element by element
 // from the packed table, and the preprocessor picks the runs by the bits of this number. When the
 // written curves change, the assertion below names the new length.
-#define SHOW_KEY_POOL_SIZE 1217
+#define SHOW_KEY_POOL_SIZE 1836
 static_assert(kPacked.poolSize == SHOW_KEY_POOL_SIZE, "set SHOW_KEY_POOL_SIZE to the packed pool's length");
 
 #define SHOW_SCENE_AT(i) kPacked.scenes[i]

@@ -5,7 +5,11 @@
 // path test checks this against a CPU copy of the scene fields.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "show/timeline/authoring.h"
+#include "show/timeline/key_patterns.h"
 
 namespace show::authoring {
 
@@ -13,6 +17,46 @@ struct CameraPath {
   Vec3Track origin;
   Vec3Track angles;
 };
+
+struct Vec3 {
+  float x, y, z;
+};
+
+// A shot: where the camera is and where it looks at a few times; the camera glides smoothly
+// through these keys (see `through`).
+template <std::size_t N>
+struct Shot {
+  std::array<float, N> times;
+  std::array<Vec3, N> eye;
+  std::array<Vec3, N> angles;  // pitch, yaw, roll
+};
+
+// The shot's six components (origin x, y, z, then pitch, yaw, roll) as runs of keys.
+template <std::size_t N>
+struct ShotKeys {
+  std::array<Key, N> component[6];
+};
+
+template <std::size_t N>
+constexpr ShotKeys<N> keysOf(const Shot<N>& shot) {
+  ShotKeys<N> out{};
+  for (int c = 0; c < 6; ++c) {
+    std::array<Point, N> points{};
+    for (std::size_t i = 0; i < N; ++i) {
+      const Vec3& v = c < 3 ? shot.eye[i] : shot.angles[i];
+      const int axis = c % 3;
+      points[i] = {shot.times[i], axis == 0 ? v.x : axis == 1 ? v.y : v.z};
+    }
+    out.component[c] = through(points);
+  }
+  return out;
+}
+
+template <std::size_t N>
+constexpr CameraPath cameraOf(const ShotKeys<N>& keys) {
+  return {{track(keys.component[0]), track(keys.component[1]), track(keys.component[2])},
+          {track(keys.component[3]), track(keys.component[4]), track(keys.component[5])}};
+}
 
 // ---------------------------------------------------------------------------------------------
 // The opening flight, low over the ground towards the ring (1.42 units per beat); the return to
@@ -48,26 +92,127 @@ inline constexpr CameraPath kCloseUpCamera = {
     {track(opening::kClosePitch), track(opening::kCloseYaw), track(opening::kCloseRoll)}};
 
 // ---------------------------------------------------------------------------------------------
-// Placeholder paths: a still camera high above the city, and one above the sea looking at the
-// nest.
-namespace placeholder {
-inline constexpr auto kCityX = keys(smooth(0, -100), at(8, -110));
-inline constexpr auto kCityY = keys(smooth(0, 60), at(8, 60));
-inline constexpr auto kCityZ = keys(smooth(0, -100), at(8, -110));
-inline constexpr auto kCityPitch = keys(smooth(0, -0.2f), at(8, -0.2f));
-inline constexpr auto kCityYaw = keys(smooth(0, -2.6f), at(8, -2.6f));
-inline constexpr auto kFlat = keys(smooth(0, 0), at(8, 0));
-inline constexpr auto kSeaX = keys(smooth(0, -240), at(8, -240));
-inline constexpr auto kSeaY = keys(smooth(0, 20), at(8, 20));
-inline constexpr auto kSeaZ = keys(smooth(0, 380), at(8, 380));
-inline constexpr auto kSeaPitch = keys(smooth(0, -0.4f), at(8, -0.4f));
-}  // namespace placeholder
+// The city. Tower blocks stand on a 70-unit grid centred on multiples of 70 and rarely reach
+// above 40; the flights keep to the streets halfway between them or above the roofs.
 
-inline constexpr CameraPath kPlaceholderCityCamera = {
-    {track(placeholder::kCityX), track(placeholder::kCityY), track(placeholder::kCityZ)},
-    {track(placeholder::kCityPitch), track(placeholder::kCityYaw), track(placeholder::kFlat)}};
-inline constexpr CameraPath kPlaceholderSeaCamera = {
-    {track(placeholder::kSeaX), track(placeholder::kSeaY), track(placeholder::kSeaZ)},
-    {track(placeholder::kSeaPitch), track(placeholder::kFlat), track(placeholder::kFlat)}};
+// Scene 3 (a quarter unit per beat): low along the street towards the ring's upper arc.
+inline constexpr ShotKeys<3> kRingApproachKeys = keysOf<3>({
+    .times = {0, 1, 2},
+    .eye = {{{-228, 2.5f, -190}, {-245, 3.5f, -222}, {-262, 5, -255}}},
+    .angles = {{{0.0283f, -2.924f, 0},
+                {0.0281f, -2.9847f, 0.02f},
+                {0.0239f, -3.0777f, 0.05f}}},  // (-270, 8, -380)
+});
+
+// Scene 4: rising along the street z = -315 while the ring floats up; it stays in the middle of
+// the picture, 120 to 90 units away.
+inline constexpr ShotKeys<3> kWindowsAliveKeys = keysOf<3>({
+    .times = {0, 4, 8},
+    .eye = {{{-170, 4, -315}, {-192, 9, -316}, {-215, 14, -315}}},
+    .angles = {{{0.1743f, -2.1472f, 0}, {0.2052f, -2.2579f, 0}, {0.2418f, -2.4393f, 0}}},  // ring centre
+});
+
+// Scene 5: up and into the ring, banking, until it fills the picture at the swell to white.
+inline constexpr ShotKeys<3> kIntoTheRingKeys = keysOf<3>({
+    .times = {0, 4, 8},
+    .eye = {{{-240, 18, -290}, {-256, 26, -330}, {-268, 31, -368}}},
+    .angles = {{{0.0775f, -2.9594f, 0},
+                {0.0463f, -3.0156f, -0.05f},
+                {0.0178f, -3.0792f, -0.1f}}},  // (-275, 33, -480)
+});
+
+// Scene 11: high over the roofs, the far sphere ahead.
+inline constexpr ShotKeys<2> kOverTheCityKeys = keysOf<2>({
+    .times = {0, 8},
+    .eye = {{{-330, 50, -450}, {-400, 42, -520}}},
+    .angles = {{{-0.1297f, -2.3178f, 0}, {-0.1476f, -2.3036f, 0}}},  // the sphere
+});
+
+// Scene 12: low down the diagonal between the blocks, straight at the sphere.
+inline constexpr ShotKeys<3> kToTheSphereKeys = keysOf<3>({
+    .times = {0, 4, 8},
+    .eye = {{{-455, 3, -560}, {-507.5f, 3.5f, -612.5f}, {-560, 4, -665}}},
+    .angles = {{{-0.005f, -2.3387f, 0},
+                {-0.0118f, -2.3284f, 0.02f},
+                {-0.0376f, -2.2896f, 0.04f}}},  // the sphere
+});
+
+inline constexpr CameraPath kRingApproachCamera = cameraOf(kRingApproachKeys);
+inline constexpr CameraPath kWindowsAliveCamera = cameraOf(kWindowsAliveKeys);
+inline constexpr CameraPath kIntoTheRingCamera = cameraOf(kIntoTheRingKeys);
+inline constexpr CameraPath kOverTheCityCamera = cameraOf(kOverTheCityKeys);
+inline constexpr CameraPath kToTheSphereCamera = cameraOf(kToTheSphereKeys);
+
+// ---------------------------------------------------------------------------------------------
+// The sea. The surface is at y = 0 (the slab is up to 0.2 thick each way), the floor 30 below,
+// the nest and egg at (-240, -29, 488), and nothing at z < 0. The building grid is moved to
+// x = -100 and turned 0.2 radians. The sun is low towards +z.
+
+// Scene 6 (half a unit per beat): low over the water towards the sun.
+inline constexpr ShotKeys<3> kOntoTheSeaKeys = keysOf<3>({
+    .times = {0, 4, 8},
+    .eye = {{{-150, 4, 120}, {-155, 5, 190}, {-160, 6, 260}}},
+    .angles = {{{0.03f, -0.03f, 0}, {0.04f, -0.04f, 0}, {0.05f, -0.05f, 0}}},
+});
+
+// Scene 7: under the surface towards the dark egg, ending 50 units from it. Scene 14 plays it
+// backwards.
+inline constexpr ShotKeys<3> kDiveKeys = keysOf<3>({
+    .times = {0, 8, 16},
+    .eye = {{{-228, -6, 330}, {-226, -14, 390}, {-236, -20, 438}}},
+    .angles = {{{-0.1441f, -0.0758f, 0}, {-0.1504f, -0.1419f, 0.03f}, {-0.1775f, -0.0798f, 0}}},  // the egg
+});
+
+// Scene 8: outside the sea, along its cut face at z = 0, looking down the length of the cut.
+inline constexpr ShotKeys<2> kAlongTheCutKeys = keysOf<2>({
+    .times = {0, 8},
+    .eye = {{{-80, -6, -12}, {-200, -3, -14}}},
+    .angles = {{{0.02f, -1.3f, 0}, {0.03f, -1.25f, 0}}},
+});
+
+// Scene 9: skimming the water towards the low sun.
+inline constexpr ShotKeys<3> kTowardTheSunKeys = keysOf<3>({
+    .times = {0, 10, 20},
+    .eye = {{{-320, 2, 540}, {-318, 2.5f, 575}, {-316, 3, 610}}},
+    .angles = {{{0.05f, -0.03f, 0}, {0.06f, -0.02f, 0}, {0.07f, 0, 0}}},
+});
+
+// Scene 10: under water, 75 units west of the egg, turning slowly around it; a clear line of
+// sight between the blocks the whole time.
+inline constexpr ShotKeys<3> kEggWakesKeys = keysOf<3>({
+    .times = {0, 3, 6},
+    .eye = {{{-313.7f, -18, 477.6f}, {-314, -19.5f, 495.8f}, {-309.9f, -21, 513.4f}}},
+    .angles = {{{-0.1467f, 1.4306f, 0}, {-0.127f, 1.6758f, 0}, {-0.1072f, 1.9193f, 0}}},  // the egg
+});
+
+// Scene 13: above the water, looking down on the glowing egg from about 125 units.
+inline constexpr ShotKeys<3> kEggGlowingKeys = keysOf<3>({
+    .times = {0, 4, 8},
+    .eye = {{{-330, 22, 420}, {-320, 20, 400}, {-300, 18, 385}}},
+    .angles = {{{-0.4246f, 0.9237f, 0}, {-0.3908f, 0.7378f, 0}, {-0.3756f, 0.5275f, 0}}},  // the egg
+});
+
+// Scene 15: along the cut the other way, looking into the sea's cross-section.
+inline constexpr ShotKeys<2> kAlongTheCutAgainKeys = keysOf<2>({
+    .times = {0, 8},
+    .eye = {{{-420, 10, -20}, {-330, 5, -16}}},
+    .angles = {{{-0.1f, 1.25f, 0}, {-0.08f, 1.3f, 0}}},
+});
+
+// Scene 16: rising slowly off the water into the sun as everything fades.
+inline constexpr ShotKeys<3> kLastLookKeys = keysOf<3>({
+    .times = {0, 15, 30},
+    .eye = {{{-325, 1.5f, 600}, {-322, 8, 650}, {-318, 25, 700}}},
+    .angles = {{{0.06f, 0.02f, 0}, {0.07f, 0.03f, 0}, {0.09f, 0.05f, 0}}},
+});
+
+inline constexpr CameraPath kOntoTheSeaCamera = cameraOf(kOntoTheSeaKeys);
+inline constexpr CameraPath kDiveCamera = cameraOf(kDiveKeys);
+inline constexpr CameraPath kAlongTheCutCamera = cameraOf(kAlongTheCutKeys);
+inline constexpr CameraPath kTowardTheSunCamera = cameraOf(kTowardTheSunKeys);
+inline constexpr CameraPath kEggWakesCamera = cameraOf(kEggWakesKeys);
+inline constexpr CameraPath kEggGlowingCamera = cameraOf(kEggGlowingKeys);
+inline constexpr CameraPath kAlongTheCutAgainCamera = cameraOf(kAlongTheCutAgainKeys);
+inline constexpr CameraPath kLastLookCamera = cameraOf(kLastLookKeys);
 
 }  // namespace show::authoring

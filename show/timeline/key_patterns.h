@@ -51,14 +51,14 @@ constexpr std::array<KeySpec, 2 * N> flashes(const std::array<Flash, N>& list) {
   return out;
 }
 
-// Values that switch at the given times and are held in between; the last one stays.
-struct Held {
+struct Point {
   float time;
   float value;
 };
 
+// Values that switch at the given times and are held in between; the last one stays.
 template <std::size_t N>
-constexpr std::array<KeySpec, N> heldValues(const std::array<Held, N>& list) {
+constexpr std::array<KeySpec, N> heldValues(const std::array<Point, N>& list) {
   std::array<KeySpec, N> out{};
   for (std::size_t i = 0; i < N; ++i) {
     out[i] = i + 1 < N ? hold(list[i].time, list[i].value) : at(list[i].time, list[i].value);
@@ -69,9 +69,28 @@ constexpr std::array<KeySpec, N> heldValues(const std::array<Held, N>& list) {
 // The same, switching every `interval` from `start`.
 template <std::size_t N>
 constexpr std::array<KeySpec, N> heldEvery(float start, float interval, const std::array<float, N>& values) {
-  std::array<Held, N> list{};
+  std::array<Point, N> list{};
   for (std::size_t i = 0; i < N; ++i) list[i] = {start + interval * static_cast<float>(i), values[i]};
   return heldValues(list);
+}
+
+// A smooth run through the given points: each key's slope follows the line between its
+// neighbours (the ends follow their one neighbour), so motion neither stops nor jerks at a key.
+template <std::size_t N>
+constexpr std::array<Key, N> through(const std::array<Point, N>& points) {
+  static_assert(N >= 2);
+  float rate[N] = {};  // value change per unit of time at each key
+  for (std::size_t i = 0; i < N; ++i) {
+    const Point& before = points[i == 0 ? 0 : i - 1];
+    const Point& after = points[i + 1 == N ? N - 1 : i + 1];
+    rate[i] = (after.value - before.value) / (after.time - before.time);
+  }
+  std::array<Key, N> out{};
+  for (std::size_t i = 0; i < N; ++i) {
+    const float span = i + 1 < N ? points[i + 1].time - points[i].time : 0.0f;
+    out[i] = {points[i].time, points[i].value, rate[i] * span, i + 1 < N ? rate[i + 1] * span : 0.0f};
+  }
+  return out;
 }
 
 }  // namespace show::authoring

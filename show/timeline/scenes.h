@@ -48,13 +48,13 @@ inline constexpr std::array<SceneSource, kSceneCount> kSceneSources = {{
      withCamera({.white = track(kRingApproachWhite),
                  .black = track(kRingApproachBlack),
                  .flash = track(kRingApproachFlash)},
-                kPlaceholderCityCamera)},
+                kRingApproachCamera)},
     // 4: the windows come alive; the ring floats up.
     {{32, 40, 0, 1},
      CurveSet::kCity,
      withCamera(
          {.flash = track(kRiseFlash), .torusFloatY = track(kRingFloat), .buildingLights = track(kBeatLights)},
-         kPlaceholderCityCamera)},
+         kWindowsAliveCamera)},
     // 5: the same, ending in a swell to white.
     {{40, 48, 0, 1},
      CurveSet::kCity,
@@ -63,18 +63,18 @@ inline constexpr std::array<SceneSource, kSceneCount> kSceneSources = {{
                  .flash = track(kRiseSwellFlash),
                  .torusFloatY = track(kRingFloat),
                  .buildingLights = track(kBeatLights)},
-                kPlaceholderCityCamera)},
+                kIntoTheRingCamera)},
     // 6: out of white onto the sea.
     {{48, 64, 0, 0.5f},
      CurveSet::kWater,
      withCamera({.white = track(kWaterEntryWhite),
                  .flash = track(kWaterEntryFlash),
                  .buildingLights = track(kWaterLights)},
-                kPlaceholderSeaCamera)},
+                kOntoTheSeaCamera)},
     // 7: under the surface towards the nest.
     {{64, 80, 0, 1},
      CurveSet::kWater,
-     withCamera({.flash = track(kDiveFlash), .buildingLights = track(kDiveLights)}, kPlaceholderSeaCamera)},
+     withCamera({.flash = track(kDiveFlash), .buildingLights = track(kDiveLights)}, kDiveCamera)},
     // 8: along the cut, the picture going soft and dark.
     {{80, 96, 0, 0.5f},
      CurveSet::kWater,
@@ -83,9 +83,9 @@ inline constexpr std::array<SceneSource, kSceneCount> kSceneSources = {{
                  .flash = track(kRiseSwellFlash),
                  .buildingLights = track(kWaterLights),
                  .maxBlur = track(kDriftBlur)},
-                kPlaceholderSeaCamera)},
+                kAlongTheCutCamera)},
     // 9: towards the low sun, dim, fading out.
-    {{96, 116, 0, 1}, CurveSet::kWater, withCamera(sunset({}), kPlaceholderSeaCamera)},
+    {{96, 116, 0, 1}, CurveSet::kWater, withCamera(sunset({}), kTowardTheSunCamera)},
     // 10: the egg wakes.
     {{116, 128, 0, 0.5f},
      CurveSet::kWaterWithEgg,
@@ -98,13 +98,13 @@ inline constexpr std::array<SceneSource, kSceneCount> kSceneSources = {{
                  .blurFalloff = constant(400),
                  .maxBlur = constant(32),
                  .egg = track(kEggGlow)},
-                kPlaceholderSeaCamera)},
+                kEggWakesCamera)},
     // 11: back in the city, the windows alive again.
     {{128, 136, 0, 1},
      CurveSet::kCity,
      withCamera(
          {.flash = track(kRiseFlash), .torusFloatY = track(kRingFloat), .buildingLights = track(kBeatLights)},
-         kPlaceholderCityCamera)},
+         kOverTheCityCamera)},
     // 12: and the swell to white.
     {{136, 144, 0, 1},
      CurveSet::kCity,
@@ -113,19 +113,18 @@ inline constexpr std::array<SceneSource, kSceneCount> kSceneSources = {{
                  .flash = track(kRiseSwellFlash),
                  .torusFloatY = track(kRingFloat),
                  .buildingLights = track(kBeatLights)},
-                kPlaceholderCityCamera)},
+                kToTheSphereCamera)},
     // 13: the sea again, the egg glowing.
     {{144, 160, 0, 0.5f},
      CurveSet::kWater,
      withCamera({.white = track(kWaterEntryWhite),
                  .flash = track(kReturnFlash),
                  .buildingLights = track(kReturnLights)},
-                kPlaceholderSeaCamera)},
+                kEggGlowingCamera)},
     // 14: the dive of scene 7 retraced backwards, with scene 13's lights played back.
     {{160, 176, -16, -1},
      CurveSet::kWater,
-     withCamera({.flash = track(kReturnFlash), .buildingLights = track(kReturnLights)},
-                kPlaceholderSeaCamera)},
+     withCamera({.flash = track(kReturnFlash), .buildingLights = track(kReturnLights)}, kDiveCamera)},
     // 15: along the cut once more, fading.
     {{176, 192, 0, 0.5f},
      CurveSet::kWater,
@@ -134,9 +133,9 @@ inline constexpr std::array<SceneSource, kSceneCount> kSceneSources = {{
                  .flash = track(kRiseSwellFlash),
                  .buildingLights = track(kWaterLights),
                  .maxBlur = track(kDriftBlur)},
-                kPlaceholderSeaCamera)},
+                kAlongTheCutAgainCamera)},
     // 16: the last look at the sun, into black.
-    {{192, 222, 0, 1}, CurveSet::kWater, withCamera(sunset({}), kPlaceholderSeaCamera)},
+    {{192, 222, 0, 1}, CurveSet::kWater, withCamera(sunset({}), kLastLookCamera)},
 }};
 
 }  // namespace show::authoring
