@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "show/string_table.h"
+#include "show/timeline/scenes.h"
 
 namespace {
 
@@ -85,9 +86,7 @@ TEST(TimelineFormat, CurveTableIsWellFormed) {
       for (int j = 1; j < keys; ++j) {
         EXPECT_LE(KeyPool[comp.keyOffset + 4 * (j - 1)], KeyPool[comp.keyOffset + 4 * j]) << "key " << j;
       }
-      for (int j = 0; j < keys; ++j) {
-        for (int f = 0; f < 4; ++f) EXPECT_TRUE(std::isfinite(KeyPool[comp.keyOffset + 4 * j + f]) || f >= 2);
-      }
+      for (int f = 0; f < comp.keyFloatCount; ++f) EXPECT_TRUE(std::isfinite(KeyPool[comp.keyOffset + f]));
     }
   }
 }
@@ -106,6 +105,56 @@ TEST(TimelineFormat, ScenesTileTheShowAndChainTheirCurves) {
     nextCurve += curveCountOf(m);
   }
   EXPECT_EQ(nextCurve, show::kCurveCount);
+}
+
+// Ranges overlap and are shared, so the pool's end is easy to overrun: the last range must end
+// inside the pool (reading past it would read whatever follows the array), and no float at the
+// end goes unused.
+TEST(TimelineFormat, TheFurthestRangeEndsExactlyAtThePoolsEnd) {
+  int furthest = 0;
+  for (const CurveDesc& c : show::CurveTable) {
+    for (int k = 0; k < c.componentCount; ++k) {
+      furthest = std::max(furthest, c.components[k].keyOffset + c.components[k].keyFloatCount);
+    }
+  }
+  EXPECT_EQ(furthest, kKeyPoolSize);
+  const CurveDesc* egg = curveOf(10, "uEgg");
+  ASSERT_NE(egg, nullptr);
+  EXPECT_LE(egg->components[0].keyOffset + egg->components[0].keyFloatCount, kKeyPoolSize);
+}
+
+// The packer lays components over one another; every float that evaluation reads must still be
+// the one that was written for that component.
+TEST(TimelineFormat, PackingKeepsEveryReadFloatOfTheWrittenCurves) {
+  using namespace show::authoring;
+  for (int m = 0; m < show::kSceneCount; ++m) {
+    const SceneCurveSources sources = curvesOf(kSceneSources[m]);
+    ASSERT_EQ(sources.count, curveCountOf(m));
+    for (int i = 0; i < sources.count; ++i) {
+      const CurveDesc& packed = show::CurveTable[firstCurveOf(m) + i];
+      for (int k = 0; k < sources.curves[i].componentCount; ++k) {
+        SCOPED_TRACE("scene " + std::to_string(m) + " curve " + std::to_string(i) + "[" + std::to_string(k) +
+                     "]");
+        const Track& written = sources.curves[i].components[k];
+        const float* pool = &KeyPool[packed.components[k].keyOffset];
+        ASSERT_EQ(packed.components[k].keyFloatCount, 4 * written.count);
+        if (written.count == 1) {
+          EXPECT_EQ(pool[1], written.key(0).value);
+          continue;
+        }
+        for (int j = 0; j < written.count; ++j) {
+          const Key key = written.key(j);
+          EXPECT_EQ(pool[4 * j], key.time);
+          EXPECT_EQ(pool[4 * j + 1], key.value);
+          if (j + 1 == written.count) continue;
+          EXPECT_EQ(pool[4 * j + 2], key.startSlope);
+          if (key.startSlope != kStepSlope) {
+            EXPECT_EQ(pool[4 * j + 3], key.endSlope);
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(TimelineScenes, TableHoldsTheShowsTiming) {
