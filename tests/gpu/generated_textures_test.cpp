@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "tests/support/gl_rig.h"
+#include "tests/support/noise_reference.h"
 
 namespace {
 
@@ -93,6 +95,96 @@ TEST(NoiseTexture, NextRepetitionRepeatsTheTexture) {
       for (int c = 0; c < 2; ++c) {
         EXPECT_NEAR(wide.at(kNoiseSize + k, j)[c], wide.at(k, j)[c], 1e-4f) << k << " " << j << " " << c;
         EXPECT_NEAR(tall.at(j, kNoiseSize + k)[c], tall.at(j, k)[c], 1e-4f) << k << " " << j << " " << c;
+      }
+    }
+  }
+}
+
+TEST(NoiseTexture, TexelsMatchTheFractalSumsComputedOnTheCpu) {
+  // R is the 15-octave sum of period 8, G the 3-octave sum of period 4 read at uv shifted by the
+  // 15-octave sum of period 2. The CPU hashes agree with llvmpipe's bit for bit, so only the
+  // blends round differently.
+  rig::Program program = buildShowProgram(1);
+  ASSERT_TRUE(program.linked);
+  const rig::Image image = renderNoise(program.name, kNoiseSize, kNoiseSize);
+  const std::array<int, 2> texels[] = {{0, 0},     {1023, 1023}, {1023, 0}, {517, 33},
+                                       {128, 900}, {700, 511},   {64, 64}};
+  for (const auto& [x, y] : texels) {
+    const noiseref::Vec2 uv{(static_cast<float>(x) + 0.5f) / kNoiseSize,
+                            (static_cast<float>(y) + 0.5f) / kNoiseSize};
+    const float red = noiseref::perlin(uv, 8.0f, 15, 2.0f, 0.5f);
+    const float warp = noiseref::perlin(uv, 2.0f, 15, 2.0f, 0.5f);
+    const float green = noiseref::perlin({uv[0] + warp, uv[1] + warp}, 4.0f, 3, 2.0f, 0.5f);
+    EXPECT_NEAR(image.at(x, y)[0], red, 1e-5f) << x << " " << y;
+    EXPECT_NEAR(image.at(x, y)[1], green, 1e-5f) << x << " " << y;
+  }
+}
+
+// The lens dirt of one pixel of a width x height screen, computed on the CPU in float.
+std::array<float, 4> lensDirtAt(int x, int y, int width, int height) {
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const noiseref::Vec2 b{(2.0f * (static_cast<float>(x) + 0.5f) - w) / h,
+                         (2.0f * (static_cast<float>(y) + 0.5f) - h) / h};
+  auto scaled = [&b](float k) { return noiseref::Vec2{b[0] * k, b[1] * k}; };
+  auto shifted = [](noiseref::Vec2 p, float d) { return noiseref::Vec2{p[0] + d, p[1] + d}; };
+  const float veil =
+      0.7f * noiseref::perlin(shifted(scaled(16.0f), noiseref::snoise(scaled(8.0f))), 8, 2.0f, 0.5f) +
+      0.35f * noiseref::perlin(shifted(scaled(16.0f), noiseref::snoise(scaled(16.0f))), 8, 2.0f, 0.5f);
+  float sum[3] = {0.0f, 0.0f, 0.0f};
+  for (int i = 0; i < 1000; ++i) {
+    const float fi = static_cast<float>(i);
+    const float r = 0.05f + 0.1f * std::pow(hashref::h1(fi * 2.2f - 1000.0f) + 0.2f, 3.0f);
+    const hashref::Vec4 centre = hashref::h4(fi * 0.8f + 2000.0f);
+    float qx = b[0] - (4.0f * centre[0] - 2.0f), qy = b[1] - (4.0f * centre[1] - 2.0f);
+    float d;
+    if (hashref::h1(fi * 0.22f + 1500.0f) > 0.8f) {
+      // Turned by pR, then the hexagon: two opposed triangles of side r sqrt(2) on the swapped axes.
+      const float angle = hashref::h1(fi);
+      const float tx = std::cos(angle) * qx + std::sin(angle) * qy;
+      const float ty = std::cos(angle) * qy - std::sin(angle) * qx;
+      const float s = r * std::sqrt(2.0f);
+      const float edgeX = 0.25f / std::hypot(0.25f, 0.144f), edgeY = -0.144f / std::hypot(0.25f, 0.144f);
+      auto triangle = [&](float px, float py) {
+        return std::max((std::fabs(px) - 0.25f * s) * edgeX + (py + 0.144f * s) * edgeY, py - 0.289f * s);
+      };
+      d = -std::max(triangle(ty, tx), triangle(-ty, -tx));
+    } else {
+      d = r - std::hypot(qx, qy);
+    }
+    if (hashref::h1(fi * 0.12f + 40.0f) > 0.75f) d = 2.0f * (0.1f * r - std::fabs(d));
+    const hashref::Vec4 cl = hashref::h4(fi);
+    const float coverage =
+        std::clamp(d * (30.0f + 30.0f * hashref::h1(fi * 3.1415926535897f - 2000.0f)), 0.0f, 1.0f);
+    const float hue = hashref::fract(std::pow(0.8f * cl[0], 3.0f) + 0.1f);
+    const float saturation = 0.6f * cl[1] * cl[2], value = std::pow(cl[3], 3.0f) / (0.5f + 80.0f * r);
+    const float phase[3] = {1.0f, 2.0f / 3.0f, 1.0f / 3.0f};
+    for (int c = 0; c < 3; ++c) {
+      const float k = std::clamp(std::fabs(hashref::fract(phase[c] + hue) * 6.0f - 3.0f) - 1.0f, 0.0f, 1.0f);
+      sum[c] += coverage * value * noiseref::mix(1.0f, k, saturation);
+    }
+  }
+  const float v8 = std::pow(veil, 8.0f);
+  return {sum[0] + v8 + 0.02f * (0.5f - 0.5f * sum[0]), sum[1] + v8 + 0.01f * (0.5f - 0.5f * sum[1]),
+          sum[2] + v8 + 0.05f * (0.5f - 0.5f * sum[1]) + 0.01f * (0.5f - 0.5f * sum[0]), 1.0f + v8};
+}
+
+TEST(LensDirt, PixelsMatchTheShapesComputedOnTheCpu) {
+  // Every pixel of a small 16:9 target against the CPU copy: the shapes' places, sizes, kinds,
+  // edges and colours and the veil all follow from the hash inputs and constants, so any
+  // changed digit shows up as a wrong pixel.
+  rig::Program program = buildShowProgram(0);
+  ASSERT_TRUE(program.linked);
+  constexpr int kWidth = 64, kHeight = 36;
+  const rig::Image image = rig::render(program.name, kWidth, kHeight);
+  int reported = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const std::array<float, 4> expected = lensDirtAt(x, y, kWidth, kHeight);
+      for (size_t c = 0; c < 4; ++c) {
+        if (std::fabs(image.at(x, y)[c] - expected[c]) > 1e-5f && reported++ < 8) {
+          ADD_FAILURE() << "pixel " << x << " " << y << " channel " << c << ": GPU " << image.at(x, y)[c]
+                        << ", CPU " << expected[c];
+        }
       }
     }
   }

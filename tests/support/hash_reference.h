@@ -14,12 +14,14 @@ using Vec4 = std::array<float, 4>;
 inline float fract(float x) { return x - std::floor(x); }
 
 // Same operations in the same order as the GLSL text, every intermediate rounded to float.
+// GLSL leaves the summation order of dot() free; llvmpipe adds the products from the last to
+// the first, and so does this copy, which makes it agree with llvmpipe bit for bit.
 inline Vec4 h4(Vec4 p) {
   const Vec4 multipliers{1031.0f, 0.1030f, 0.0973f, 0.1099f};
   for (int i = 0; i < 4; ++i) p[i] = fract(p[i] * multipliers[i]);
   const Vec4 swizzled{p[3] + 19.19f, p[2] + 19.19f, p[0] + 19.19f, p[1] + 19.19f};  // wzxy
-  float k = 0.0f;
-  for (int i = 0; i < 4; ++i) k += p[i] * swizzled[i];
+  float k = p[3] * swizzled[3];
+  for (int i = 2; i >= 0; --i) k += p[i] * swizzled[i];
   for (float& c : p) c += k;
   return {fract((p[0] + p[1]) * p[2]), fract((p[0] + p[2]) * p[1]), fract((p[1] + p[2]) * p[3]),
           fract((p[2] + p[3]) * p[0])};
