@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/hash_reference.h"
+#include "tests/support/noise_reference.h"
 #include "tests/support/shader_probe.h"
 
 namespace {
@@ -159,6 +160,74 @@ TEST(Worley, PeriodicFormWrapsOnlyAtTheEdges) {
     EXPECT_LT(row[2], 1e-4f);
     EXPECT_GE(row[3], 0.0f);
     EXPECT_LT(row[3], 2.0f) << "the own cell's feature point is always within sqrt(2)";
+  }
+}
+
+// Scattered points over several cells, negative coordinates and the edges of a period included;
+// the same formula in GLSL (`at`) and here.
+constexpr int kPointCount = 48;
+const char* const kPointsGlsl =
+    "vec3 at(int i) { return vec3(float(i) * 0.3125 - 7.0, float(i % 7) * 0.5625 - 1.75, float(i % 5) * "
+    "0.25); "
+    "}\n";
+noiseref::Vec3 pointAt(int i) {
+  return {static_cast<float>(i) * 0.3125f - 7.0f, static_cast<float>(i % 7) * 0.5625f - 1.75f,
+          static_cast<float>(i % 5) * 0.25f};
+}
+
+TEST(Worley, DistancesAndCellsMatchTheCpuCopy) {
+  // The plain 2-D noise, and the periodic 3-D noise with a different period on each axis (the
+  // points are first brought into one period, where the wrap folds the outer neighbours).
+  const auto plain = probe::evaluate(kNoise, kPointsGlsl, "vec4(worley(at(index).xy), 0.0)", kPointCount);
+  const auto tiled =
+      probe::evaluate(kNoise, kPointsGlsl, "worley(fract(at(index) / 3.0), vec3(3, 4, 5))", kPointCount);
+  for (int i = 0; i < kPointCount; ++i) {
+    const noiseref::Vec3 p = pointAt(i);
+    const noiseref::Vec3 expectedPlain = noiseref::worley(noiseref::Vec2{p[0], p[1]});
+    noiseref::Vec3 folded;
+    for (size_t c = 0; c < 3; ++c) folded[c] = hashref::fract(p[c] / 3.0f);
+    const noiseref::Vec4 expectedTiled = noiseref::worley(folded, {3.0f, 4.0f, 5.0f});
+    const auto& gotPlain = plain[static_cast<size_t>(i)];
+    const auto& gotTiled = tiled[static_cast<size_t>(i)];
+    EXPECT_NEAR(gotPlain[0], expectedPlain[0], 1e-5f) << i;
+    EXPECT_EQ(gotPlain[1], expectedPlain[1]) << i;
+    EXPECT_EQ(gotPlain[2], expectedPlain[2]) << i;
+    EXPECT_NEAR(gotTiled[0], expectedTiled[0], 1e-5f) << i;
+    for (size_t c = 1; c < 4; ++c) EXPECT_EQ(gotTiled[c], expectedTiled[c]) << i << " " << c;
+  }
+}
+
+TEST(ValueNoise, LineAndSpaceFormsMatchTheCpuCopy) {
+  // Between lattice points: the blend order (x, then y, then z) and the smoothed weights. The
+  // plain form on a line is the grading's glitch noise.
+  const auto v =
+      probe::evaluate(kNoise, kPointsGlsl,
+                      "vec4(snoise(at(index).x), snoise(at(index).y / 3.0, 5.0), snoise(at(index)),"
+                      "     snoise(fract(at(index) / 3.0), vec3(3, 4, 5)))",
+                      kPointCount);
+  for (int i = 0; i < kPointCount; ++i) {
+    const noiseref::Vec3 p = pointAt(i);
+    noiseref::Vec3 folded;
+    for (size_t c = 0; c < 3; ++c) folded[c] = hashref::fract(p[c] / 3.0f);
+    const float expected[4] = {noiseref::snoise(p[0]), noiseref::snoise(p[1] / 3.0f, 5.0f),
+                               noiseref::snoise(p), noiseref::snoise(folded, {3.0f, 4.0f, 5.0f})};
+    for (size_t c = 0; c < 4; ++c)
+      EXPECT_NEAR(v[static_cast<size_t>(i)][c], expected[c], 1e-5f) << i << " " << c;
+  }
+}
+
+TEST(Voronoi, BorderDistanceCellAndFeatureVectorMatchTheCpuCopy) {
+  // The result holds the border distance, the nearest cell and the x of the vector to its
+  // feature point; the vector's y has no room left in a vec4.
+  const auto v = probe::evaluate(kNoise, kPointsGlsl, "voronoiFast(at(index).xy)", kPointCount);
+  for (int i = 0; i < kPointCount; ++i) {
+    const noiseref::Vec3 p = pointAt(i);
+    const noiseref::Vec4 expected = noiseref::voronoiFast({p[0], p[1]});
+    const auto& got = v[static_cast<size_t>(i)];
+    EXPECT_NEAR(got[0], expected[0], 1e-5f) << i;
+    EXPECT_EQ(got[1], expected[1]) << i;
+    EXPECT_EQ(got[2], expected[2]) << i;
+    EXPECT_NEAR(got[3], expected[3], 1e-6f) << i;
   }
 }
 

@@ -32,6 +32,7 @@ inline Vec4 h4(float x, float y) { return h4(Vec4{x, y, x, y}); }
 inline Vec4 h4(float x, float y, float z) { return h4(Vec4{x, y, z, x}); }
 inline float h1(float p) { return h4(p)[0]; }
 inline float h1(float x, float y) { return h4(x, y)[0]; }
+inline float h1(float x, float y, float z) { return h4(x, y, z)[0]; }
 
 // Distance between two hash values on the unit circle: fract() makes 0.9999 and 0.0001
 // neighbours, and a one-ulp difference before the last fract() can land on either side.
