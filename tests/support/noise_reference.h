@@ -14,6 +14,8 @@
 namespace noiseref {
 
 using Vec2 = std::array<float, 2>;
+using Vec3 = std::array<float, 3>;
+using Vec4 = std::array<float, 4>;
 
 // GLSL's mod: never negative for a positive period.
 inline float glslMod(float x, float y) { return x - y * std::floor(x / y); }
@@ -55,21 +57,20 @@ inline float snoise(float v, float s) {
 
 // Blends the eight lattice values around v: along x, then y, then between the layers along z.
 template <typename Corner>
-float blendCorners(const std::array<float, 3>& v, Corner corner) {
+float blendCorners(const Vec3& v, Corner corner) {
   const float fz = std::floor(v[2]), wz = smooth(v[2] - fz);
   auto layer = [&](float z) {
     return blendCorners(Vec2{v[0], v[1]}, [&](float x, float y) { return corner(x, y, z); });
   };
   return mix(layer(fz), layer(fz + 1.0f), wz);
 }
-inline float snoise(const std::array<float, 3>& v) {
+inline float snoise(const Vec3& v) {
   return blendCorners(v, [](float x, float y, float z) { return hashref::h1(x, y, z); });
 }
-inline float snoise(const std::array<float, 3>& v, const std::array<float, 3>& s) {
-  return blendCorners(
-      std::array<float, 3>{v[0] * s[0], v[1] * s[1], v[2] * s[2]}, [&s](float x, float y, float z) {
-        return hashref::h1(glslMod(x, s[0]) + 11.0f, glslMod(y, s[1]) + 11.0f, glslMod(z, s[2]) + 11.0f);
-      });
+inline float snoise(const Vec3& v, const Vec3& s) {
+  return blendCorners(Vec3{v[0] * s[0], v[1] * s[1], v[2] * s[2]}, [&s](float x, float y, float z) {
+    return hashref::h1(glslMod(x, s[0]) + 11.0f, glslMod(y, s[1]) + 11.0f, glslMod(z, s[2]) + 11.0f);
+  });
 }
 
 // Normalised fractal sum of plain noise: the point is scaled by f per octave.
@@ -98,9 +99,6 @@ inline float perlin(Vec2 v, float period, int octaves, float f, float w) {
   }
   return t / a;
 }
-
-using Vec3 = std::array<float, 3>;
-using Vec4 = std::array<float, 4>;
 
 using hashref::fract;
 
