@@ -104,21 +104,22 @@ inline constexpr ShotKeys<3> kRingApproachKeys = keysOf<3>({
                 {0.0239f, -3.0777f, 0.05f}}},  // (-270, 8, -380)
 });
 
-// Scene 4: rising along the street z = -315 while the ring floats up; it stays in the middle of
-// the picture, 120 to 90 units away.
+// Scene 4: rising along the street z = -245 while the ring floats up; it stays in the middle of
+// the picture, 180 to 150 units away.
 inline constexpr ShotKeys<3> kWindowsAliveKeys = keysOf<3>({
     .times = {0, 4, 8},
-    .eye = {{{-170, 4, -315}, {-192, 9, -316}, {-215, 14, -315}}},
-    .angles = {{{0.1743f, -2.1472f, 0}, {0.2052f, -2.2579f, 0}, {0.2418f, -2.4393f, 0}}},  // ring centre
+    .eye = {{{-150, 5, -245}, {-175, 8, -246}, {-200, 12, -245}}},
+    .angles = {{{0.1103f, -2.415f, 0}, {0.1331f, -2.5249f, 0}, {0.1501f, -2.6632f, 0}}},  // ring centre
 });
 
-// Scene 5: up and into the ring, banking, until it fills the picture at the swell to white.
+// Scene 5: up the street x = -250 towards the ring, banking, until it fills the picture at the
+// swell to white.
 inline constexpr ShotKeys<3> kIntoTheRingKeys = keysOf<3>({
     .times = {0, 4, 8},
-    .eye = {{{-240, 18, -290}, {-256, 26, -330}, {-268, 31, -368}}},
-    .angles = {{{0.0775f, -2.9594f, 0},
-                {0.0463f, -3.0156f, -0.05f},
-                {0.0178f, -3.0792f, -0.1f}}},  // (-275, 33, -480)
+    .eye = {{{-250, 22, -120}, {-254, 26, -190}, {-258, 30, -260}}},
+    .angles = {{{0.0115f, -3.0648f, 0},
+                {0.021f, -3.0576f, -0.04f},
+                {0.0414f, -3.0419f, -0.08f}}},  // ring centre
 });
 
 // Scene 11: high over the roofs, the far sphere ahead.
@@ -185,11 +186,11 @@ inline constexpr ShotKeys<3> kEggWakesKeys = keysOf<3>({
     .angles = {{{-0.1467f, 1.4306f, 0}, {-0.127f, 1.6758f, 0}, {-0.1072f, 1.9193f, 0}}},  // the egg
 });
 
-// Scene 13: above the water, looking down on the glowing egg from about 125 units.
+// Scene 13: under water again, turning around the glowing egg at 80 units on its east side.
 inline constexpr ShotKeys<3> kEggGlowingKeys = keysOf<3>({
     .times = {0, 4, 8},
-    .eye = {{{-330, 22, 420}, {-320, 20, 400}, {-300, 18, 385}}},
-    .angles = {{{-0.4246f, 0.9237f, 0}, {-0.3908f, 0.7378f, 0}, {-0.3756f, 0.5275f, 0}}},  // the egg
+    .eye = {{{-172.3f, -12, 448.9f}, {-191.6f, -14, 426.1f}, {-219.6f, -16, 411.8f}}},
+    .angles = {{{-0.1146f, -1.047f, 0}, {-0.0889f, -0.6636f, 0}, {-0.0633f, -0.2616f, 0}}},  // above the egg
 });
 
 // Scene 15: along the cut the other way, looking into the sea's cross-section.

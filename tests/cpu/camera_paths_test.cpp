@@ -158,19 +158,23 @@ TEST(CameraPaths, CamerasFrameWhatTheirScenesShow) {
   }
 }
 
-// The egg is seen, not a building: the segment from the eye to the egg's surface is clear of the
-// moved building grid.
-TEST(CameraPaths, NothingStandsBetweenTheCameraAndTheEggWhileItWakes) {
-  forEachBeat(10, [&](float beats) {
-    const Vec3 eye = vec3Of(10, "uOrigin", localTime(10, beats));
-    const Vec3 to = minus(city_field::kEggCentre, eye);
-    const float distance = length(to);
-    for (float t = 0; t < distance - 6; t += 0.5f) {
-      const float f = t / distance;
-      const Vec3 p = {eye.x + to.x * f, eye.y + to.y * f, eye.z + to.z * f};
-      ASSERT_GT(city_field::waterBuildings(p), 0.0f) << "at beat " << beats << ", " << t << " from the eye";
-    }
-  });
+// The egg is seen, not a building: in the shots that circle it under water, the segment from the
+// eye to the egg's surface is clear of the moved building grid.
+TEST(CameraPaths, NothingStandsBetweenTheCameraAndTheEgg) {
+  for (int scene : {10, 13}) {
+    bool blocked = false;
+    forEachBeat(scene, [&](float beats) {
+      const Vec3 eye = vec3Of(scene, "uOrigin", localTime(scene, beats));
+      const Vec3 to = minus(city_field::kEggCentre, eye);
+      const float distance = length(to);
+      for (float t = 0; t < distance - 6 && !blocked; t += 0.5f) {
+        const float f = t / distance;
+        const Vec3 p = {eye.x + to.x * f, eye.y + to.y * f, eye.z + to.z * f};
+        blocked = city_field::waterBuildings(p) <= 0.0f;
+        EXPECT_FALSE(blocked) << "scene " << scene << " at beat " << beats << ", " << t << " from the eye";
+      }
+    });
+  }
 }
 
 // Scene 14 replays scene 7's path backwards: its first frame is where scene 7 ends.
