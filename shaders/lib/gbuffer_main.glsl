@@ -8,6 +8,6 @@ void main() {
   ivec2 xy = ivec2(data.hit.normal.xy * 16383.5 + 16383.5) & 32767;
   int z = sign(data.hit.normal.z) < 0.0 ? 1 << 30 : 0;
   outColor1 = vec4(data.hit.point, intBitsToFloat(z | xy.y << 15 | xy.x));
-  outColor2 = vec4(mix(vec3(1.0), data.material.albedo, data.material.metallicity) * data.material.reflectivity,
-                   data.material.blur);
+  Material m = data.material;
+  outColor2 = vec4(mix(vec3(1.0), m.albedo, m.metallicity) * m.reflectivity, m.blur);
 }

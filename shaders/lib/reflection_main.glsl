@@ -4,7 +4,8 @@ void main() {
   outColor0 = vec4(0.0);
 #ifdef REFL_FACTOR
   ivec2 fc = ivec2(gl_FragCoord.xy);
-  if (float(fc.x) >= uResolution.x / float(REFL_FACTOR) || float(fc.y) >= uResolution.y / float(REFL_FACTOR)) return;
+  vec2 region = uResolution / float(REFL_FACTOR);
+  if (float(fc.x) >= region.x || float(fc.y) >= region.y) return;
   vec4 specularColor_roughness = texelFetch(uImages[2], fc * REFL_FACTOR, 0);
   if (vmax(specularColor_roughness) == 0.0) return;
   Ray ray = ScreenRay(float(REFL_FACTOR));

@@ -92,7 +92,8 @@ vec3 DirectionalLight(LightData data, vec3 direction, vec3 color) {
 }
 
 vec3 DirectionalLight(LightData data, vec3 direction, vec3 color, ShadowArgs shadow) {
-  return _DirectionalLight(data, direction, color, Shadow(Ray(data.hit.point, normalize(direction)), shadow));
+  float atten = Shadow(Ray(data.hit.point, normalize(direction)), shadow);
+  return _DirectionalLight(data, direction, color, atten);
 }
 
 // lightRadius > 0: the falloff 1 / (1 + d / lightRadius)^2 of a light with a body;
@@ -118,7 +119,8 @@ vec3 PointLight(LightData data, vec3 point, vec3 color, float lightRadius) {
 vec3 PointLight(LightData data, vec3 point, vec3 color, float lightRadius, ShadowArgs shadow) {
   vec3 toLight = point - data.hit.point;
   shadow.far = length(toLight);
-  return _PointLight(data, point, color, lightRadius, Shadow(Ray(data.hit.point, normalize(toLight)), shadow));
+  float atten = Shadow(Ray(data.hit.point, normalize(toLight)), shadow);
+  return _PointLight(data, point, color, lightRadius, atten);
 }
 
 // Tap offset of the emitter gradient below.
@@ -127,4 +129,5 @@ const vec2 e = vec2(EPSILON + EPSILON, 0.0);
 // Light from a glowing field f (both forms defined by the scene), inside a function whose
 // LightData is named data: the colour is the emitter's material, the direction the emitter
 // field's gradient, the falloff 1 / (1 + dE^3) outside the emitter and none inside it.
+// One line: GLSL 4.10 has no line continuation.
 #define IMPL_EMISSIVE_LIGHT(r, f) { vec4 cl; float dE = f(data.hit.point, cl); vec3 nE = normalize(vec3(f(data.hit.point + e.xyy), f(data.hit.point + e.yxy), f(data.hit.point + e.yyx)) - dE); r += DirectionalLight(data, -nE, cl.xyz) / max(1.0, 1.0 + cub(dE)); }
