@@ -30,7 +30,8 @@ layout(location = 3) out vec4 outColor3;
 const std::string kTraceMain = std::string(kProbeUniforms) + R"(
 void main() {
   float prior = -1.0;
-  if (uPriorSteps > 0) prior = Trace(Ray(vec3(0.0, 5.0, 10.0), vec3(0.0, -1.0, 0.0)), 0.0, 400.0, uPriorSteps).totalDistance;
+  Ray failing = Ray(vec3(0.0, 5.0, 10.0), vec3(0.0, -1.0, 0.0));
+  if (uPriorSteps > 0) prior = Trace(failing, 0.0, 400.0, uPriorSteps).totalDistance;
   Hit h = Trace(Ray(uProbeOrigin, uProbeDirection), uProbeNear, uProbeFar, uProbeSteps);
   outColor0 = vec4(h.totalDistance, h.normal);
   outColor1 = vec4(h.point, prior);
@@ -107,9 +108,11 @@ TEST(Trace, OverRelaxationFailsBackAndStaysOff) {
     float t;
     float materialY;  // y of the last evaluated point, whose material the hit carries
   };
-  for (const Case& c : {Case{1, 4.8f, 5.0f}, Case{2, 1.92f, 0.2f}, Case{3, 3.0f, 3.08f}, Case{4, 3.0f, 2.0f}}) {
-    auto px = run(traceProgram(), {.origin = {0, 5, 10}, .direction = {0, -1, 0}, .near = 0.0f, .steps = c.steps,
-                                   .pixelRadius = 0.0f});
+  for (const Case& c :
+       {Case{1, 4.8f, 5.0f}, Case{2, 1.92f, 0.2f}, Case{3, 3.0f, 3.08f}, Case{4, 3.0f, 2.0f}}) {
+    auto px = run(
+        traceProgram(),
+        {.origin = {0, 5, 10}, .direction = {0, -1, 0}, .near = 0.0f, .steps = c.steps, .pixelRadius = 0.0f});
     EXPECT_NEAR(px[0][0], c.t, 1e-5) << c.steps << " steps";
     EXPECT_NEAR(px[1][1], 5.0f - c.t, 1e-5) << "the point lies at the advanced t";
     EXPECT_NEAR(px[2][1], c.materialY, 1e-5) << c.steps << " steps";
@@ -119,8 +122,12 @@ TEST(Trace, OverRelaxationFailsBackAndStaysOff) {
 
 TEST(Trace, NextRayStartsOverRelaxedAgain) {
   // After the failing ray above, one step from (0, 5, 0) down to the ground is 1.6 x 5.
-  auto px = run(traceProgram(), {.origin = {0, 5, 0}, .direction = {0, -1, 0}, .near = 0.0f, .steps = 1,
-                                 .pixelRadius = 0.0f, .priorSteps = 3});
+  auto px = run(traceProgram(), {.origin = {0, 5, 0},
+                                 .direction = {0, -1, 0},
+                                 .near = 0.0f,
+                                 .steps = 1,
+                                 .pixelRadius = 0.0f,
+                                 .priorSteps = 3});
   EXPECT_NEAR(px[1][3], 3.0f, 1e-5) << "the first ray did fail and fall back";
   EXPECT_NEAR(px[0][0], 8.0f, 1e-5);
   EXPECT_EQ(px[2][3], 2.0f) << "ground material";
@@ -155,7 +162,8 @@ TEST(Trace, StopsWithinThePixelFootprint) {
 
 TEST(Trace, MissReturnsTheFarLimitAndZeros) {
   for (float far : {400.0f, 40.0f}) {
-    auto px = run(traceProgram(), {.origin = {0, 1, 0}, .direction = {0, 1, -1}, .far = far, .pixelRadius = 0.01f});
+    auto px =
+        run(traceProgram(), {.origin = {0, 1, 0}, .direction = {0, 1, -1}, .far = far, .pixelRadius = 0.01f});
     EXPECT_EQ(px[0], (std::array<float, 4>{far, 0, 0, 0}));
     EXPECT_EQ(px[1], (std::array<float, 4>{0, 0, 0, -1}));
     EXPECT_EQ(px[2], (std::array<float, 4>{0, 0, 0, 0}));
@@ -179,7 +187,8 @@ Vec3 mix(const Vec3& a, const Vec3& b, float w) {
   return {a[0] + (b[0] - a[0]) * w, a[1] + (b[1] - a[1]) * w, a[2] + (b[2] - a[2]) * w};
 }
 
-void expectColor(const std::array<float, 4>& pixel, const Vec3& expected, double tolerance, const char* what) {
+void expectColor(const std::array<float, 4>& pixel, const Vec3& expected, double tolerance,
+                 const char* what) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(pixel[k], expected[k], tolerance) << what << " channel " << k;
 }
 
@@ -242,8 +251,10 @@ TEST(TraceAndShade, AmbientOcclusionTaps) {
   ASSERT_LT(sphereAo, 0.9);
   Vec3 shaded;
   for (int k = 0; k < 3; ++k)
-    shaded[size_t(k)] = float(sphereAo * testscene::kSphereAlbedo[size_t(k)] + testscene::kSphereAdditive[size_t(k)]);
-  expectColor(sphere[0], mix(shaded, testscene::fogColorCpu({0, 0, 1}), sphere[0][3] / 400.0f), 2e-3, "sphere");
+    shaded[size_t(k)] =
+        float(sphereAo * testscene::kSphereAlbedo[size_t(k)] + testscene::kSphereAdditive[size_t(k)]);
+  expectColor(sphere[0], mix(shaded, testscene::fogColorCpu({0, 0, 1}), sphere[0][3] / 400.0f), 2e-3,
+              "sphere");
 }
 
 // A ray whose far is short of FAR is not a miss to the shader: it is shaded at the world origin

@@ -51,7 +51,8 @@ float fField(vec3 p, out vec4 m) {
 }
 Material GetMaterial(Hit hit) {
   int id = int(hit.materialId.w);
-  if (id == 1) return Material(vec3(0.5, 0.25, 0.125), vec3(0.0625, 0.125, 0.25), 0.0, 0.0, 0.5, 0.25, 1.0);
+  if (id == 1)
+    return Material(vec3(0.5, 0.25, 0.125), vec3(0.0625, 0.125, 0.25), 0.0, 0.0, 0.5, 0.25, 1.0);
   if (id == 2) return Material(vec3(0.75, 0.5, 0.25), vec3(0.0), 0.0, 0.0, 1.0, 0.5, 0.0);
   return Material(vec3(1.0, 0.0, 1.0), vec3(0.0), 0.0, 0.0, 0.0, 0.0, 0.0);
 }
@@ -60,7 +61,8 @@ vec3 Normal(inout Hit hit) {
   if (uTestNormal != vec3(0.0)) return uTestNormal;
   vec3 p = hit.point;
   float d = fField(p);
-  return normalize(vec3(fField(p + vec3(0.001, 0, 0)), fField(p + vec3(0, 0.001, 0)), fField(p + vec3(0, 0, 0.001))) - d);
+  return normalize(vec3(fField(p + vec3(0.001, 0, 0)), fField(p + vec3(0, 0.001, 0)),
+                        fField(p + vec3(0, 0, 0.001))) - d);
 }
 )";
 
@@ -84,8 +86,8 @@ inline Vec3 fogColorCpu(const Vec3& direction) {
 inline std::vector<std::string> sceneProgram(const std::string& constantsText, const std::string& main,
                                              int fogRemapString = kStringCityFogRemap) {
   const char* const* s = show::StringTable;
-  return {s[0], constantsText, s[1], s[2], s[kStringLighting], s[fogRemapString], kScene, s[kStringRayMarcher],
-          main};
+  return {s[0],   constantsText,        s[1], s[2], s[kStringLighting], s[fogRemapString],
+          kScene, s[kStringRayMarcher], main};
 }
 
 inline Vec3 normalized(Vec3 v) {
@@ -109,7 +111,7 @@ struct Camera {
   float aspect = 1.0f;
 
   void set(GLuint program) const {
-    const float v[16] = {right[0], up[0], forward[0], 0, right[1], up[1], forward[1], 0,
+    const float v[16] = {right[0], up[0], forward[0], 0, right[1],    up[1],       forward[1],  0,
                          right[2], up[2], forward[2], 0, position[0], position[1], position[2], 1};
     const float a = aspect * tanHalfFov, t = tanHalfFov;
     const float f[16] = {-a, -t, 1, 0, a, -t, 1, 0, -a, t, 1, 0, a, t, 1, 0};
