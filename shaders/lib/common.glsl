@@ -8,7 +8,7 @@ uniform float uBeats;
 uniform float uSeconds;
 uniform mat4 uV;
 uniform mat4 uFrustum;
-out vec4 outColor0;
+layout(location=0) out vec4 outColor0;
 
 struct Ray {
   vec3 origin;
