@@ -15,6 +15,21 @@ struct FrameState {
   float uFrustum[16] = {};          // corner directions in camera space
 };
 
+// Where one program keeps the uniforms a pass sets, found by name once so that a frame makes
+// no name look-ups. Filled by the frame renderer the first time it meets a program name, and
+// again whenever programs[i] is replaced by another program.
+struct ProgramUniforms {
+  GLuint program = 0;  // the program these locations belong to
+  bool resolved = false;
+  GLint resolution = -1;
+  GLint seconds = -1;
+  GLint beats = -1;
+  GLint images[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  GLint byName[52] = {};  // by string-table index; -1 for fragments and undeclared names
+  GLint v = -1;
+  GLint frustum = -1;
+};
+
 struct GpuState {
   int screenWidth = 0;
   int screenHeight = 0;
@@ -22,6 +37,7 @@ struct GpuState {
   GLuint framebuffers[18] = {};  // [0] is the screen; [k] is render target k - 1
   GLuint textures[19] = {};      // numbered target by target, attachment by attachment
   FrameState frame;
+  ProgramUniforms uniforms[25];  // by program index
 };
 
 }  // namespace player
