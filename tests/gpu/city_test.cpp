@@ -115,10 +115,77 @@ TEST(City, SkyAndStreetGBufferAndNoReflections) {
       EXPECT_GT(counts.hits, 0);
     }
     const rig::Image reflections = cityReflections(gbuffer, noise, c.camera, uniforms);
-    for (float v : reflections.rgba) EXPECT_EQ(v, 0.0f);
+    int nonZero = 0;
+    for (float v : reflections.rgba) nonZero += v != 0.0f;
+    EXPECT_EQ(nonZero, 0) << "nothing in the city reflects";
   }
   glDeleteProgram(program.name);
   glDeleteTextures(1, &noise);
+}
+
+// The windows a G-buffer shows: for each hit pixel the field's material at its position, and
+// where that is a block, its window light (w = 1 marks a block).
+rig::Image windowsSeen(const rig::Image& positions, GLuint noise, const scene::SceneBeat& beat,
+                       const scene::Uniforms& overrides) {
+  rig::Program program =
+      scene::probeProgram(scene::kCityScene,
+                          "void main() {\n"
+                          "  vec4 gbuf = texelFetch(uImages[1], ivec2(gl_FragCoord.xy), 0);\n"
+                          "  vec4 m;\n"
+                          "  fField(gbuf.xyz, m);\n"
+                          "  Hit hit = Hit(0.0, gbuf.xyz, vec3(0.0), m);\n"
+                          "  bool block = gbuf.xyz != vec3(0.0) && int(m.w) == 2;\n"
+                          "  outColor0 = block ? vec4(GetMaterial(hit).additive, 1.0) : vec4(0.0);\n"
+                          "}\n");
+  const GLuint texture = scene::exactTexture(positions);
+  rig::RenderOptions options = scene::beatOptions(noise, beat, {noise, texture, noise, noise}, 1);
+  const auto setBeat = options.uniforms;
+  options.uniforms = [&](GLuint p) {
+    setBeat(p);
+    scene::setUniforms(p, overrides);
+  };
+  rig::Image image = rig::render(program.name, positions.width, positions.height, options);
+  glDeleteTextures(1, &texture);
+  glDeleteProgram(program.name);
+  return image;
+}
+
+TEST(City, ABeatOfTheFirstScene) {
+  // Beat 7 of scene 0 with the show's own noise texture, at 16:9: the G-buffer holds sky and
+  // surfaces as it should, nothing reflects, and with uBuildingLights at 1 no window is lit.
+  constexpr int kBeatWidth = 48, kBeatHeight = 27;
+  const GLuint noise = scene::showNoise();
+  const scene::SceneBeat beat = scene::sceneAt(7.0f, kBeatWidth, kBeatHeight);
+  ASSERT_EQ(beat.scene, 0);
+  rig::Program program = scene::showProgram(2);
+  const auto gbuffer = rig::renderAll(program.name, kBeatWidth, kBeatHeight, scene::beatOptions(noise, beat));
+  glDeleteProgram(program.name);
+  const GBufferCounts counts = checkCityGBuffer(gbuffer, beat.camera, 0.15f);
+  EXPECT_GT(counts.sky, 0);
+  EXPECT_GT(counts.hits, 0);
+
+  rig::Program reflection = scene::showProgram(3);
+  const std::vector<GLuint> inputs = {scene::exactTexture(gbuffer[0]), scene::exactTexture(gbuffer[1]),
+                                      scene::exactTexture(gbuffer[2]), noise};
+  const rig::Image reflections =
+      rig::render(reflection.name, kBeatWidth, kBeatHeight, scene::beatOptions(noise, beat, inputs, 1));
+  glDeleteTextures(3, inputs.data());
+  glDeleteProgram(reflection.name);
+  int nonZero = 0;
+  for (float v : reflections.rgba) nonZero += v != 0.0f;
+  EXPECT_EQ(nonZero, 0) << "the city's reflection image is zero everywhere";
+
+  int blocks = 0, litDark = 0, litAtLowerThreshold = 0;
+  const rig::Image dark = windowsSeen(gbuffer[1], noise, beat, {});
+  const rig::Image lower = windowsSeen(gbuffer[1], noise, beat, {{"uBuildingLights", {0.9f}}});
+  for (size_t i = 0; i < dark.rgba.size(); i += 4) {
+    blocks += dark.rgba[i + 3] == 1.0f;
+    litDark += dark.rgba[i] + dark.rgba[i + 1] + dark.rgba[i + 2] != 0.0f;
+    litAtLowerThreshold += lower.rgba[i] + lower.rgba[i + 1] + lower.rgba[i + 2] > 0.0f;
+  }
+  EXPECT_GT(blocks, 0);
+  EXPECT_EQ(litDark, 0) << "uBuildingLights 1 lights no window";
+  EXPECT_GT(litAtLowerThreshold, 0) << "the same view does show windows at a lower threshold";
 }
 
 TEST(City, GroundFollowsTheNoiseAndFacesUp) {

@@ -17,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "player/curves.h"
 #include "show/string_table.h"
+#include "show/timeline.h"
 #include "tests/support/gl_rig.h"
 
 namespace scene {
@@ -175,6 +177,54 @@ inline rig::RenderOptions sceneOptions(GLuint noise, const Camera& camera, Unifo
     glUniform3fv(glGetUniformLocation(program, "uShake"), 1, noShake);
     setUniforms(program, uniforms);
     setCamera(program, camera);
+  };
+  return options;
+}
+
+// What the frame renderer would send to a scene pass at `beats` on a screen of the given size:
+// the camera, uSeconds and uBeats, and every curve of the scene by its uniform's name.
+struct SceneBeat {
+  int scene = -1;
+  Camera camera;
+  Uniforms uniforms;
+};
+
+inline SceneBeat sceneAt(float beats, int screenWidth, int screenHeight) {
+  SceneBeat result;
+  result.scene = player::findScene(beats);
+  if (result.scene < 0) return result;
+  player::FrameState frame;
+  player::evaluateScene(frame, result.scene, player::sceneLocalTime(result.scene, beats), screenWidth,
+                        screenHeight);
+  std::memcpy(result.camera.uV, frame.uV, sizeof frame.uV);
+  std::memcpy(result.camera.uFrustum, frame.uFrustum, sizeof frame.uFrustum);
+  result.uniforms.push_back({"uSeconds", {beats / 1.4f}});
+  result.uniforms.push_back({"uBeats", {beats}});
+  const show::SceneCurves& curves = show::SceneCurveTable[result.scene];
+  for (int i = 0; i < curves.curveCount; ++i) {
+    const show::CurveDesc& curve = show::CurveTable[show::firstCurve(curves) + i];
+    const float* values = frame.uniformValues[i];
+    result.uniforms.push_back(
+        {show::StringTable[curve.nameIndex],
+         std::vector<float>(values, values + (curve.componentCount < 4 ? curve.componentCount : 4))});
+  }
+  return result;
+}
+
+// Options for a scene pass at a scene's beat: the show's uniforms, camera shake included.
+inline rig::RenderOptions beatOptions(GLuint noise, const SceneBeat& beat, std::vector<GLuint> inputs = {},
+                                      int attachments = 3) {
+  rig::RenderOptions options;
+  options.inputs = inputs.empty() ? std::vector<GLuint>{noise, noise, noise, noise} : std::move(inputs);
+  options.attachments = attachments;
+  options.setStandardUniforms = false;
+  options.uniforms = [beat](GLuint program) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glUniform2f(glGetUniformLocation(program, "uResolution"), static_cast<float>(viewport[2]),
+                static_cast<float>(viewport[3]));
+    setUniforms(program, beat.uniforms);
+    setCamera(program, beat.camera);
   };
   return options;
 }

@@ -115,6 +115,63 @@ TEST(Water, LookingPastTheCutWaterReflectsWithItsTint) {
   glDeleteTextures(1, &noise);
 }
 
+TEST(Water, ABeatOfTheSeventhScene) {
+  // Beat 72 of scene 7 with the show's own noise texture, at 16:9: the water carries its tint
+  // as reflection colour, nothing is hit beyond the cut, and the reflection pass reflects only
+  // where the G-buffer has a tint.
+  constexpr int kWidth = 48, kHeight = 27;
+  const GLuint noise = scene::showNoise();
+  const scene::SceneBeat beat = scene::sceneAt(72.0f, kWidth, kHeight);
+  ASSERT_EQ(beat.scene, 7);
+  rig::Program program = scene::showProgram(21);
+  const auto gbuffer = rig::renderAll(program.name, kWidth, kHeight, scene::beatOptions(noise, beat));
+  glDeleteProgram(program.name);
+  const float pixelRadius = beat.camera.uFrustum[9] / kHeight * 2.0f;
+  int water = 0, badTint = 0, beyondCut = 0, notFinite = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const auto colour = gbuffer[0].at(x, y), position = gbuffer[1].at(x, y), tint = gbuffer[2].at(x, y);
+      for (size_t c = 0; c < 3; ++c) notFinite += !std::isfinite(colour[c]) || !std::isfinite(position[c]);
+      if (colour[3] == 400.0f) continue;
+      const float slack = 2.0f * colour[3] * pixelRadius + 0.2f;  // footprint and camera shake
+      beyondCut += position[2] < -slack;
+      const bool tinted =
+          tint[0] == kTint[0] && tint[1] == kTint[1] && tint[2] == kTint[2] && tint[3] == 0.0f;
+      const bool plain = tint[0] == 0.0f && tint[1] == 0.0f && tint[2] == 0.0f && tint[3] == 0.0f;
+      badTint += !(tinted || plain);
+      if (tinted) {
+        ++water;
+        badTint += std::fabs(position[1]) > 0.2f + slack;
+      }
+    }
+  }
+  EXPECT_EQ(notFinite, 0);
+  EXPECT_EQ(beyondCut, 0);
+  EXPECT_EQ(badTint, 0) << "only the water reflects, with the tint (0.2, 1, 1) and no blur";
+  EXPECT_GT(water, 0);
+
+  rig::Program reflection = scene::showProgram(22);
+  const std::vector<GLuint> inputs = {scene::exactTexture(gbuffer[0]), scene::exactTexture(gbuffer[1]),
+                                      scene::exactTexture(gbuffer[2]), noise};
+  const rig::Image reflections =
+      rig::render(reflection.name, kWidth, kHeight, scene::beatOptions(noise, beat, inputs, 1));
+  glDeleteTextures(3, inputs.data());
+  glDeleteProgram(reflection.name);
+  int wrong = 0, reflecting = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const auto v = reflections.at(x, y);
+      // The reduced grid ends where the float quotient does: row 13 of 27 still belongs to it.
+      const bool inGrid = x < kWidth / 2.0f && y < kHeight / 2.0f;
+      const bool tinted = inGrid && gbuffer[2].at(2 * x, 2 * y)[1] != 0.0f;
+      for (float c : v) wrong += !std::isfinite(c) || (!tinted && c != 0.0f) || c < 0.0f;
+      reflecting += tinted && v[0] + v[1] + v[2] > 0.0f;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "finite, non-negative, and zero where the G-buffer has no tint";
+  EXPECT_GT(reflecting, 0);
+}
+
 // The water's FogColor for the rays (origins[i], directions[i]), through a probe.
 std::vector<std::array<float, 4>> waterSky(const std::vector<Vec3>& origins,
                                            const std::vector<Vec3>& directions) {
