@@ -7,8 +7,9 @@ float aa(vec3 c){return dot(c,vec3(.299,.587,.114));}
 #define bb(p) texture(uImages[0],p)
 #define cc(p) aa(bb(p).rgb)
 #define dd(p,o) cc((p)+(o)*r)
-// One search step of length l on both ends that have not yet reached the end of the edge.
-#define ee(l) if(!dn)n-=s*(l);if(!dp)q+=s*(l);
+// One search step of length l: an end is done once its luma differs enough from the pair
+// average; each end not yet done moves on by l.
+#define ee(l) dn=abs(en)>=threshold;dp=abs(eq)>=threshold;if(!dn)n-=s*(l);if(!dp)q+=s*(l);
 // Re-reads the ends the last step moved, relative to the local pair average.
 #define ff if(!dn)en=cc(n)-hp;if(!dp)eq=cc(q)-hp;
 void main(){
@@ -54,13 +55,20 @@ void main(){
   float eq=cc(q)-hp;
   float threshold=big*0.25;
   float co=M-hp;
-  const float lengths[4]=float[4](1.5,2.0,4.0,12.0);
-  for(int k=0;k<4;k++){
-    bool dn=abs(en)>=threshold;
-    bool dp=abs(eq)>=threshold;
-    ee(lengths[k])
-    if((dn&&dp)||k==3)break;
+  // After the last step an end that is still not done stays where it is, without a read.
+  bool dn,dp;
+  ee(1.5)
+  if(!dn||!dp){
     ff
+    ee(2.0)
+    if(!dn||!dp){
+      ff
+      ee(4.0)
+      if(!dn||!dp){
+        ff
+        ee(12.0)
+      }
+    }
   }
   float distN=hz?p.x-n.x:p.y-n.y;
   float distP=hz?q.x-p.x:q.y-p.y;

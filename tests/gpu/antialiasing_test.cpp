@@ -153,4 +153,29 @@ TEST(Antialiasing, SpanOffsetFollowsTheNearerEndOfTheEdge) {
   EXPECT_NEAR(out.at(7, 4)[0], std::pow((3 - 2 / 3.0f) / 9, 2) * 0.75f, 5e-3f);
 }
 
+// An edge that runs straight to the left for the whole search and steps up at column 32: the
+// left end is never found and stops after the last step, 20.5 pixels out, while the right end
+// is found at the step. The span blend follows from those two distances.
+TEST(Antialiasing, AnEndNeverFoundStopsTwentyAndAHalfPixelsOut) {
+  constexpr int kWidth = 40, kHeight = 10;
+  auto colour = [](int x, int y) {
+    const float v = y >= (x < 32 ? 5 : 6) ? 1.0f : 0.0f;
+    return post::Rgba{v, v, v, 1};
+  };
+  const rig::Program p = post::showProgram(kAntialiasingProgram);
+  const rig::Image out =
+      rig::render(p.name, kWidth, kHeight, post::inputs({post::texture(kWidth, kHeight, colour)}));
+  struct Expected {
+    int x;
+    float rightEnd;  // where the search finds the step, in pixels from the pixel centre
+  } expected[] = {
+      {28, 4.5f},  // found at the third read
+      {24, 8.5f},  // found at the fourth, the last read
+  };
+  for (const Expected& e : expected) {
+    const float span = 0.5f - e.rightEnd / (e.rightEnd + 20.5f);
+    EXPECT_NEAR(out.at(e.x, 5)[0], 1.0f - span, 5e-3f) << "column " << e.x;
+  }
+}
+
 }  // namespace
