@@ -55,7 +55,8 @@ void main(){
   float eq=cc(q)-hp;
   float threshold=big*0.25;
   float co=M-hp;
-  // After the last step an end that is still not done stays where it is, without a read.
+  // Steps of 1.5, 2, 4 and 12 after the first read; an end still not found after the last
+  // step stays there, 20.5 steps out, unread.
   bool dn,dp;
   ee(1.5)
   if(!dn||!dp){
