@@ -132,7 +132,8 @@ class Recording {
     INSTALL(glViewport)
     INSTALL(glActiveTexture)
     INSTALL(glBindTexture)
-    INSTALL(glUniform1f) INSTALL(glUniform2f) INSTALL(glUniform1i) INSTALL(glUniform1fv) INSTALL(glUniform2fv)
+    INSTALL(glUniform1f)
+    INSTALL(glUniform2f) INSTALL(glUniform1i) INSTALL(glUniform1fv) INSTALL(glUniform2fv)
         INSTALL(glUniform3fv) INSTALL(glUniform4fv) INSTALL(glUniformMatrix4fv) INSTALL(glRecti)
   }
   ~Recording() {
@@ -142,9 +143,10 @@ class Recording {
     UNINSTALL(glViewport)
     UNINSTALL(glActiveTexture)
     UNINSTALL(glBindTexture)
-    UNINSTALL(glUniform1f) UNINSTALL(glUniform2f) UNINSTALL(glUniform1i) UNINSTALL(glUniform1fv)
-        UNINSTALL(glUniform2fv) UNINSTALL(glUniform3fv) UNINSTALL(glUniform4fv) UNINSTALL(glUniformMatrix4fv)
-            UNINSTALL(glRecti) recorder = nullptr;
+    UNINSTALL(glUniform1f)
+    UNINSTALL(glUniform2f) UNINSTALL(glUniform1i) UNINSTALL(glUniform1fv) UNINSTALL(glUniform2fv)
+        UNINSTALL(glUniform3fv) UNINSTALL(glUniform4fv) UNINSTALL(glUniformMatrix4fv) UNINSTALL(glRecti)
+            recorder = nullptr;
   }
 };
 
@@ -465,6 +467,30 @@ TEST(FrameRenderer, TinyScreensRenderWithoutErrors) {
     float screen[4] = {};
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, screen);
     EXPECT_NEAR(screen[0], 20.0f / 32.0f, 0.01f) << "the screen pass drew";
+  }
+}
+
+// With the show's own programs, a uniform whose curve has another component count than its
+// declaration, or a pass that binds something the program cannot use, shows as a GL error.
+TEST(FrameRenderer, TheShowsProgramsRenderEverySceneWithoutErrors) {
+  rig::ensureContext();
+  player::GpuState gpu;
+  gpu.screenWidth = 32;
+  gpu.screenHeight = 18;
+  for (int p = 0; p < show::kProgramCount; ++p) {
+    player::buildProgram(gpu, p);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(gpu.programs[p], GL_LINK_STATUS, &linked);
+    ASSERT_EQ(linked, GL_TRUE) << "program " << p;
+  }
+  player::createRenderTargets(gpu);
+  rig::lastGlError();
+  ASSERT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, true));
+  EXPECT_EQ(rig::lastGlError(), static_cast<GLenum>(GL_NO_ERROR)) << "warm-up";
+  for (int m = 0; m < show::kSceneCount; ++m) {
+    const float beats = (show::SceneTable[m].startBeat + show::SceneTable[m].endBeat) * 0.5f;
+    ASSERT_TRUE(player::renderFrame(gpu, beats / 1.4f, beats, false));
+    EXPECT_EQ(rig::lastGlError(), static_cast<GLenum>(GL_NO_ERROR)) << "scene " << m;
   }
 }
 
