@@ -4,7 +4,6 @@
 
 #include "player/curves.h"
 #include "show/passes.h"
-#include "show/program_table.h"
 #include "show/render_targets.h"
 #include "show/string_table.h"
 #include "show/timeline.h"
@@ -19,6 +18,9 @@ constexpr GLenum kDrawBuffers[show::kMaxAttachments] = {
 
 enum class FrameKind { kWarmUp, kNormal, kUniformsOnly };
 
+// Locations are looked up the first time a pass meets a program (programs are built after the
+// GpuState exists) and again only if the program at that index was replaced, so a frame does
+// no name look-ups.
 const ProgramUniforms& uniformsOf(GpuState& gpu, int programIndex) {
   ProgramUniforms& u = gpu.uniforms[programIndex];
   const GLuint program = gpu.programs[programIndex];
