@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "player/curves.h"
 #include "show/string_table.h"
 #include "show/timeline.h"
 #include "tests/support/city_field.h"
@@ -21,20 +22,6 @@ using city_field::Vec3;
 constexpr float kSolidMargin = 0.25f;
 constexpr int kSamplesPerBeat = 250;
 
-float evaluate(const show::CurveComponent& c, float tl) {
-  const float* k = &show::KeyPool[c.keyOffset];
-  const int count = c.keyFloatCount / 4;
-  if (count == 1 || tl <= k[0]) return k[1];
-  int j = 1;
-  while (j < count - 1 && tl > k[4 * j]) ++j;
-  const float* a = k + 4 * (j - 1);
-  const float* b = k + 4 * j;
-  if (a[2] == show::kStepSlope) return a[1];
-  const float s = (std::min(b[0], tl) - a[0]) / (b[0] - a[0]);
-  const float d = b[1] - a[1];
-  return a[1] + s * (a[2] + s * ((3 * d - 2 * a[2] - a[3]) + s * (a[2] + a[3] - 2 * d)));
-}
-
 const show::CurveDesc* curveOf(int scene, const std::string& name) {
   const int first = show::firstCurve(show::SceneCurveTable[scene]);
   for (int i = 0; i < show::SceneCurveTable[scene].curveCount; ++i) {
@@ -45,16 +32,13 @@ const show::CurveDesc* curveOf(int scene, const std::string& name) {
 
 float valueOf(int scene, const std::string& name, float tl, int component = 0) {
   const show::CurveDesc* c = curveOf(scene, name);
-  return c ? evaluate(c->components[component], tl) : 0.0f;
+  return c ? player::evaluateCurve(c->components[component].keyOffset, c->components[component].keyFloatCount,
+                                   tl)
+           : 0.0f;
 }
 
 Vec3 vec3Of(int scene, const std::string& name, float tl) {
   return {valueOf(scene, name, tl, 0), valueOf(scene, name, tl, 1), valueOf(scene, name, tl, 2)};
-}
-
-float localTime(int scene, float beats) {
-  const show::SceneDesc& s = show::SceneTable[scene];
-  return (beats - s.startBeat) * s.timeScale - s.timeShift;
 }
 
 bool isCity(int scene) { return show::ScenePassList[scene] == 0; }
@@ -78,7 +62,7 @@ void forEachBeat(int scene, Visit visit) {
 }
 
 float clearanceAt(int scene, float beats) {
-  const float tl = localTime(scene, beats);
+  const float tl = player::sceneLocalTime(scene, beats);
   const Vec3 eye = vec3Of(scene, "uOrigin", tl);
   if (isCity(scene)) return city_field::cityClearance(eye, valueOf(scene, "uTorusFloatY", tl));
   return city_field::waterClearance(eye, beats, valueOf(scene, "uBlack", tl));
@@ -124,7 +108,7 @@ TEST(CameraPaths, NoCameraEverSitsInsideSolidMatter) {
       const float d = clearanceAt(m, beats);
       if (d < worst) worst = d, worstBeat = beats;
     });
-    const Vec3 eye = vec3Of(m, "uOrigin", localTime(m, worstBeat));
+    const Vec3 eye = vec3Of(m, "uOrigin", player::sceneLocalTime(m, worstBeat));
     EXPECT_GE(worst, kSolidMargin) << "scene " << m << " at beat " << worstBeat << ", camera (" << eye.x
                                    << ", " << eye.y << ", " << eye.z << ")";
   }
@@ -145,7 +129,7 @@ TEST(CameraPaths, CamerasFrameWhatTheirScenesShow) {
   };
   for (const Aim& aim : aims) {
     forEachBeat(aim.scene, [&](float beats) {
-      const float tl = localTime(aim.scene, beats);
+      const float tl = player::sceneLocalTime(aim.scene, beats);
       const Vec3 eye = vec3Of(aim.scene, "uOrigin", tl);
       const Vec3 toTarget = minus(aim.target, eye);
       const float distance = length(toTarget);
@@ -164,7 +148,7 @@ TEST(CameraPaths, NothingStandsBetweenTheCameraAndTheEgg) {
   for (int scene : {10, 13}) {
     bool blocked = false;
     forEachBeat(scene, [&](float beats) {
-      const Vec3 eye = vec3Of(scene, "uOrigin", localTime(scene, beats));
+      const Vec3 eye = vec3Of(scene, "uOrigin", player::sceneLocalTime(scene, beats));
       const Vec3 to = minus(city_field::kEggCentre, eye);
       const float distance = length(to);
       for (float t = 0; t < distance - 6 && !blocked; t += 0.5f) {
@@ -179,8 +163,8 @@ TEST(CameraPaths, NothingStandsBetweenTheCameraAndTheEgg) {
 
 // Scene 14 replays scene 7's path backwards: its first frame is where scene 7 ends.
 TEST(CameraPaths, TheReturnRetracesTheDive) {
-  const Vec3 diveEnd = vec3Of(7, "uOrigin", localTime(7, 79.999f));
-  const Vec3 returnStart = vec3Of(14, "uOrigin", localTime(14, 160));
+  const Vec3 diveEnd = vec3Of(7, "uOrigin", player::sceneLocalTime(7, 79.999f));
+  const Vec3 returnStart = vec3Of(14, "uOrigin", player::sceneLocalTime(14, 160));
   EXPECT_NEAR(length(minus(diveEnd, returnStart)), 0.0f, 0.05f);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "player/curves.h"
 #include "show/string_table.h"
 #include "show/timeline/scenes.h"
 
@@ -19,22 +20,6 @@ using show::CurveDesc;
 using show::KeyPool;
 using show::kKeyPoolSize;
 using show::kStepSlope;
-
-// A small Hermite evaluator over the pool, following the stored format: hold keys, jumps where
-// two keys share a time, the tie going to the segment that ends at tl.
-float evaluate(const show::CurveComponent& c, float tl) {
-  const float* k = &KeyPool[c.keyOffset];
-  const int count = c.keyFloatCount / 4;
-  if (count == 1 || tl <= k[0]) return k[1];
-  int j = 1;
-  while (j < count - 1 && tl > k[4 * j]) ++j;
-  const float* a = k + 4 * (j - 1);
-  const float* b = k + 4 * j;
-  if (a[2] == kStepSlope) return a[1];
-  const float s = (std::min(b[0], tl) - a[0]) / (b[0] - a[0]);
-  const float d = b[1] - a[1];
-  return a[1] + s * (a[2] + s * ((3 * d - 2 * a[2] - a[3]) + s * (a[2] + a[3] - 2 * d)));
-}
 
 int firstCurveOf(int scene) { return show::firstCurve(show::SceneCurveTable[scene]); }
 int curveCountOf(int scene) { return show::SceneCurveTable[scene].curveCount; }
@@ -50,7 +35,9 @@ const CurveDesc* curveOf(int scene, const std::string& name) {
 
 float valueOf(int scene, const std::string& name, float tl, int component = 0) {
   const CurveDesc* c = curveOf(scene, name);
-  return c ? evaluate(c->components[component], tl) : NAN;
+  return c ? player::evaluateCurve(c->components[component].keyOffset, c->components[component].keyFloatCount,
+                                   tl)
+           : NAN;
 }
 
 int keyCountOf(int scene, const std::string& name, int component = 0) {
@@ -59,11 +46,6 @@ int keyCountOf(int scene, const std::string& name, int component = 0) {
 }
 
 // Local time of a beat inside a scene, in the renderer's float arithmetic.
-float localTime(int scene, float beats) {
-  const show::SceneDesc& s = show::SceneTable[scene];
-  return (beats - s.startBeat) * s.timeScale - s.timeShift;
-}
-
 TEST(TimelineFormat, CurveTableIsWellFormed) {
   for (int i = 0; i < show::kCurveCount; ++i) {
     SCOPED_TRACE("curve " + std::to_string(i));
@@ -180,11 +162,11 @@ TEST(TimelineScenes, TableHoldsTheShowsTiming) {
     EXPECT_EQ(curveCountOf(m), rows[m].curves);
   }
   // The local-time edges that the curves are keyed against.
-  EXPECT_EQ(localTime(1, 14.7f), 24.0f);
-  EXPECT_EQ(localTime(2, 15.7f), 22.3f);
-  EXPECT_EQ(localTime(14, 160), 16.0f);
-  EXPECT_EQ(localTime(14, 176), 0.0f);
-  EXPECT_FLOAT_EQ(localTime(3, 32), 2.0f);
+  EXPECT_EQ(player::sceneLocalTime(1, 14.7f), 24.0f);
+  EXPECT_EQ(player::sceneLocalTime(2, 15.7f), 22.3f);
+  EXPECT_EQ(player::sceneLocalTime(14, 160), 16.0f);
+  EXPECT_EQ(player::sceneLocalTime(14, 176), 0.0f);
+  EXPECT_FLOAT_EQ(player::sceneLocalTime(3, 32), 2.0f);
 }
 
 TEST(TimelineScenes, EachSceneAnimatesItsSetInSlotOrder) {
@@ -496,7 +478,8 @@ TEST(TimelineAnimations, ValuesAtTheDescribedBeats) {
   for (const Sample& s : samples) {
     ASSERT_LT(s.beat, show::SceneTable[s.scene].endBeat);
     ASSERT_GE(s.beat, show::SceneTable[s.scene].startBeat);
-    EXPECT_NEAR(valueOf(s.scene, s.name, localTime(s.scene, s.beat)), s.value, std::max(s.tolerance, 1e-5f))
+    EXPECT_NEAR(valueOf(s.scene, s.name, player::sceneLocalTime(s.scene, s.beat)), s.value,
+                std::max(s.tolerance, 1e-5f))
         << s.name << " in scene " << s.scene << " at beat " << s.beat;
   }
 }
@@ -516,7 +499,7 @@ TEST(TimelineAnimations, ValuesStayInTheirRanges) {
       if (!curveOf(m, r.name)) continue;
       for (int i = 0; i <= 2000; ++i) {
         const float beat = scene.startBeat + (scene.endBeat - scene.startBeat) * (i / 2000.0f) * 0.99999f;
-        const float v = valueOf(m, r.name, localTime(m, beat));
+        const float v = valueOf(m, r.name, player::sceneLocalTime(m, beat));
         ASSERT_GE(v, r.low - 1e-4f) << r.name << " in scene " << m << " at beat " << beat;
         ASSERT_LE(v, r.high + 1e-4f) << r.name << " in scene " << m << " at beat " << beat;
       }
