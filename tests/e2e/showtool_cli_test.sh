@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# showtool as a user meets it when something is wrong: every bad argument, unreadable input,
+# unwritable output, missing or failing encoder and interruption ends with one line on
+# stderr, a non-zero status, and no file (not even a partial one) under the requested name.
+# Also: inspect prints the scene and camera, as text and as JSON.
+set -u
+showtool="$BUILD_DIR/tools/showtool"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+passed=0 failed=0
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name" >&2; fi
+}
+
+# Runs showtool in an empty directory $work/case; true when it failed with exactly one
+# line on stderr and left the directory empty (no output, no temporary file).
+fails_cleanly() {  # fails_cleanly ENV-PREFIX... -- ARGS...
+  local dir="$work/case"
+  rm -rf "$dir" && mkdir -p "$dir/out"
+  local env=()
+  while [ "$1" != "--" ]; do env+=("$1"); shift; done
+  shift
+  (cd "$dir/out" && env "${env[@]}" "$showtool" "$@" >"$dir/stdout" 2>"$dir/stderr")
+  local status=$?
+  local lines
+  lines=$(wc -l <"$dir/stderr")
+  local left
+  left=$(ls -A "$dir/out")
+  if [ $status -ne 0 ] && [ "$lines" -eq 1 ] && [ -z "$left" ]; then return 0; fi
+  echo "  status $status, $lines stderr lines, left: [$left]" >&2
+  sed 's/^/  stderr: /' "$dir/stderr" >&2
+  return 1
+}
+
+# A stand-in encoder on PATH: "midway" takes a little input and dies, "late" takes it all
+# and fails at the end, "slow" sleeps so that the run can be interrupted.
+mkdir -p "$work/bin/midway" "$work/bin/late"
+printf '#!/bin/sh\nhead -c 100 >/dev/null\necho "encoder exploded" >&2\nexit 1\n' >"$work/bin/midway/ffmpeg"
+printf '#!/bin/sh\ncat >/dev/null\necho "muxer refused" >&2\nexit 3\n' >"$work/bin/late/ffmpeg"
+chmod +x "$work/bin/midway/ffmpeg" "$work/bin/late/ffmpeg"
+# Places no one can write to, root included: a path through a plain file, and /proc.
+touch "$work/plain-file"
+
+# name | environment (or "-") | arguments
+while IFS='|' read -r name environment arguments; do
+  [ -z "$name" ] && continue
+  # shellcheck disable=SC2086
+  eval "set -- $arguments"
+  if [ "$environment" = "-" ]; then
+    check "$name" fails_cleanly -- "$@"
+  else
+    check "$name" fails_cleanly $environment -- "$@"
+  fi
+done <<CASES
+no command|-|
+unknown command|-|frobnicate
+unknown flag|-|still --beat 3 --out a.png --bogus
+stray argument|-|inspect --beat 3 extra
+beat past the end|-|still --beat 222 --out a.png
+negative beat|-|still --beat -1 --out a.png
+seconds past the end|-|still --seconds 158.6 --out a.png
+beat not a number|-|still --beat soon --out a.png
+beat and seconds together|-|still --beat 3 --seconds 2 --out a.png
+no time|-|still --out a.png
+no output|-|still --beat 3
+size zero|-|still --beat 3 --size 0x9 --out a.png
+size too large|-|still --beat 3 --size 16385x9 --out a.png
+size malformed|-|still --beat 3 --size big --out a.png
+output in a missing directory|-|still --beat 3 --size 4x4 --out missing/a.png
+output is a directory|-|still --beat 3 --size 4x4 --out .
+output directory unwritable|-|still --beat 3 --size 4x4 --out /proc/showtool-test.png
+output under a plain file|-|still --beat 3 --size 4x4 --out $work/plain-file/a.png
+inspect bad size|-|inspect --beat 3 --size 4x0
+inspect past the end|-|inspect --seconds 1000
+fps zero|-|capture --fps 0 --size 16x9 --to 1 --out v.mp4
+fps malformed|-|capture --fps fast --size 16x9 --to 1 --out v.mp4
+span empty|-|capture --from 5 --to 5 --size 16x9 --out v.mp4
+span reversed|-|capture --from 6 --to 5 --size 16x9 --out v.mp4
+span before the show|-|capture --from -1 --to 1 --size 16x9 --out v.mp4
+span past the end|-|capture --from 150 --to 500 --size 16x9 --out v.mp4
+span after the end|-|capture --from 159 --to 160 --size 16x9 --out v.mp4
+span without a frame|-|capture --from 1.001 --to 1.002 --size 16x9 --out v.mp4
+both video and frames|-|capture --to 1 --size 16x9 --out v.mp4 --frames f
+neither video nor frames|-|capture --to 1 --size 16x9
+missing audio file|-|capture --to 1 --size 16x9 --audio nothing.mp3 --out v.mp4
+frames directory unwritable|-|capture --to 1 --size 16x9 --frames $work/plain-file/f
+ffmpeg missing|PATH=$work/bin/empty|capture --to 1 --size 16x9 --no-audio --out v.mp4
+ffmpeg failing midway|PATH=$work/bin/midway:/usr/bin:/bin|capture --to 1 --size 16x9 --no-audio --quiet --out v.mp4
+ffmpeg failing at the end|PATH=$work/bin/late:/usr/bin:/bin|capture --to 0.2 --size 16x9 --no-audio --quiet --out v.mp4
+ffmpeg refusing the format|-|capture --to 0.2 --size 16x9 --no-audio --quiet --out v.nosuchformat
+sheet with no stills|-|sheet --per-scene 0 --out s.png
+textures unwritable|-|textures --size 16x9 --out /proc/showtool-test
+CASES
+
+# The encoder's own message reaches the user.
+fails_cleanly PATH="$work/bin/midway:/usr/bin:/bin" -- capture --to 1 --size 16x9 --no-audio --quiet --out v.mp4
+check "encoder message shown" grep -q "encoder exploded" "$work/case/stderr"
+
+no_process_matching() { ! pgrep -f -- "$1" >/dev/null; }
+
+# Interrupted captures: SIGTERM and SIGINT remove the partial video and stop ffmpeg.
+for signal in TERM INT; do
+  dir="$work/signal-$signal" && mkdir -p "$dir"
+  (cd "$dir" && exec "$showtool" capture --size 32x18 --no-audio --out show.mp4 --quiet 2>"$work/signal.err") &
+  pid=$!
+  # Wait until frames flow into the temporary file, then interrupt.
+  for _ in $(seq 300); do
+    [ -n "$(find "$dir" -name '.show.partial-*' -size +0 2>/dev/null)" ] && break
+    sleep 0.1
+  done
+  kill -s "$signal" $pid
+  wait $pid
+  status=$?
+  check "SIGTERM/SIGINT ($signal) ends with a failure status" test $status -ne 0
+  check "$signal leaves no file" test -z "$(ls -A "$dir")"
+  check "$signal says one line" test "$(wc -l <"$work/signal.err")" -eq 1
+  check "$signal stops ffmpeg" no_process_matching "\.show\.partial-$pid\.mp4"
+done
+
+# inspect: the scene, its local time, the curves and the camera.
+"$showtool" inspect --beat 14.7 --json --size 1000x500 >"$work/inspect.json" 2>"$work/inspect.err"
+check "inspect --json succeeds" test $? -eq 0
+check "inspect --json is one object with the scene and camera" python3 - "$work/inspect.json" <<'PY'
+import json, math, sys
+data = json.load(open(sys.argv[1]))
+assert set(data) == {"seconds", "beats", "scene", "localTime", "curves", "uV", "uFrustum"}, data.keys()
+assert data["scene"] == 1, data["scene"]           # beat 14.7 begins scene 1
+assert abs(data["beats"] - 14.7) < 1e-5
+assert abs(data["localTime"] - 24.0) < 1e-4       # scene 1's local time starts at 24
+curves = {c["name"]: c["values"] for c in data["curves"]}
+assert len(data["curves"]) == 18 and data["curves"][0]["name"] == "uFovBias"
+assert len(curves["uOrigin"]) == 3 and len(curves["uShake"]) == 3 and len(curves["uFlash"]) == 1
+assert len(data["uV"]) == 16 and len(data["uFrustum"]) == 16
+assert data["uV"][12:16] == curves["uOrigin"] + [1.0]   # the camera sits at uOrigin
+t = math.tan(curves["uFovBias"][0])
+assert abs(data["uFrustum"][0] + 2.0 * t) < 1e-5 and abs(data["uFrustum"][1] + t) < 1e-6  # aspect 2
+PY
+"$showtool" inspect --seconds 87.1428604 >"$work/inspect.txt"
+check "inspect prints the scene as text" grep -q "^scene *10 (water" "$work/inspect.txt"
+check "inspect prints every curve" grep -q "^  uEgg " "$work/inspect.txt"
+check "inspect prints the camera" grep -q "uV\[3\]" "$work/inspect.txt"
+# JSON floats read back as the same float: the beats of a beat request are player beats.
+check "inspect --beat lands on a player beat" python3 - "$showtool" <<'PY'
+import json, struct, subprocess, sys
+f32 = lambda x: struct.unpack("f", struct.pack("f", x))[0]
+for beat in ("0", "122", "144", "221.5"):
+    d = json.loads(subprocess.check_output([sys.argv[1], "inspect", "--json", "--beat", beat]))
+    assert f32(d["beats"]) == f32(f32(d["seconds"]) * f32(1.4)), (beat, d["seconds"], d["beats"])
+PY
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

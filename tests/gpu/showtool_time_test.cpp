@@ -1,0 +1,91 @@
+// showtool's arithmetic of show time and its argument parsers. No GL here; the file sits
+// with the GPU tests because that is where the showtool pieces are linked.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "player/curves.h"
+#include "show/timeline.h"
+#include "tools/showtool_args.h"
+#include "tools/showtool_capture_pipeline.h"
+#include "tools/showtool_error.h"
+#include "tools/showtool_show_time.h"
+
+namespace {
+
+TEST(ShowtoolTime, BeatsArePlayerBeatsNearestTheRequest) {
+  for (double beat : {0.0, 1.0, 14.7, 15.7, 24.0, 122.0, 144.0, 221.9}) {
+    const player::ShowTime time = showtool::timeAtBeat(beat);
+    EXPECT_EQ(time.beats, time.seconds * player::kBeatsPerSecond) << beat;
+    // Nothing reachable lies closer: the neighbouring seconds give beats at least as far.
+    const float wanted = static_cast<float>(beat);
+    for (float neighbour : {std::nextafter(time.seconds, 0.0f), std::nextafter(time.seconds, 1e9f)}) {
+      EXPECT_GE(std::fabs(neighbour * player::kBeatsPerSecond - wanted), std::fabs(time.beats - wanted))
+          << beat;
+    }
+  }
+  // Scene starts stay in the scene they name.
+  EXPECT_EQ(player::findScene(showtool::timeAtBeat(14.7).beats), 1);
+  EXPECT_EQ(player::findScene(showtool::timeAtBeat(144.0).beats), 13);
+}
+
+TEST(ShowtoolTime, TimesOutsideTheShowAreRefused) {
+  for (double beat : {-0.001, 222.0, 300.0, std::nan("")})
+    EXPECT_THROW(showtool::timeAtBeat(beat), showtool::ToolError);
+  for (double seconds : {-1.0, 158.6, 1e9}) {
+    EXPECT_THROW(showtool::timeAtSeconds(seconds), showtool::ToolError) << seconds;
+  }
+  EXPECT_NO_THROW(showtool::timeAtSeconds(158.5));
+}
+
+TEST(ShowtoolTime, GridFramesAreTheClockMillisecondsOfA60HzPlayer) {
+  EXPECT_EQ(showtool::gridFrameTime(1).seconds, player::showTimeAt(16).seconds);
+  EXPECT_EQ(showtool::gridFrameTime(3).seconds, player::showTimeAt(50).seconds);
+  for (int scene = 0; scene < show::kSceneCount; ++scene) {
+    const int last = showtool::lastGridFrameOfScene(scene);
+    ASSERT_GE(last, 0) << scene;
+    EXPECT_EQ(player::findScene(showtool::gridFrameTime(last).beats), scene);
+    EXPECT_EQ(player::findScene(showtool::gridFrameTime(last + 1).beats), scene + 1 < 17 ? scene + 1 : -1);
+  }
+}
+
+TEST(ShowtoolTime, SpansHoldTheFramesFromFromUpToTo) {
+  const showtool::FrameRate thirty{30, 1};
+  const showtool::CaptureSpan second = showtool::spanOf(1.0, 2.0, thirty);
+  EXPECT_EQ(second.firstFrame, 30);
+  EXPECT_EQ(second.frameCount, 30);
+  const showtool::CaptureSpan ntsc = showtool::spanOf(1.0, 2.0, {60000, 1001});
+  EXPECT_EQ(ntsc.firstFrame, 60);  // 60 * 1001 / 60000 = 1.001 s is the first at or after 1 s
+  EXPECT_EQ(ntsc.frameCount, 60);
+  // The whole show ends before beat 222 in float beats as well.
+  const showtool::CaptureSpan whole = showtool::spanOf(0.0, showtool::kShowEndSeconds, thirty);
+  const long long last = whole.firstFrame + whole.frameCount - 1;
+  EXPECT_TRUE(showtool::isInShow(showtool::timeOfFrame(last, 30, 1)));
+  EXPECT_FALSE(showtool::isInShow(showtool::timeOfFrame(last + 1, 30, 1)));
+  for (auto [from, to] :
+       {std::pair{2.0, 2.0}, {3.0, 2.0}, {-1.0, 2.0}, {0.0, 200.0}, {158.6, 159.0}, {1.001, 1.002}}) {
+    EXPECT_THROW(showtool::spanOf(from, to, thirty), showtool::ToolError) << from << " " << to;
+  }
+}
+
+TEST(ShowtoolArgs, SizesAndRates) {
+  EXPECT_EQ(showtool::parseSize("7x3", "--size").width, 7);
+  EXPECT_EQ(showtool::parseSize("3840x2160", "--size").height, 2160);
+  for (const char* bad : {"0x10", "10x0", "16385x1", "x", "10", "10x", "-1x5", "1.5x2", "10x10x10", ""}) {
+    EXPECT_THROW(showtool::parseSize(bad, "--size"), showtool::ToolError) << bad;
+  }
+  const showtool::FrameRate ntsc = showtool::parseFrameRate("60000/1001", "--fps");
+  EXPECT_EQ(ntsc.num, 60000);
+  EXPECT_EQ(ntsc.den, 1001);
+  const showtool::FrameRate decimal = showtool::parseFrameRate("29.97", "--fps");
+  EXPECT_EQ(decimal.num, 2997);
+  EXPECT_EQ(decimal.den, 100);
+  EXPECT_EQ(showtool::parseFrameRate("60/2", "--fps").num, 30);
+  for (const char* bad : {"0", "0/1", "1/0", "-30", "abc", "1001", "30fps", "", "."}) {
+    EXPECT_THROW(showtool::parseFrameRate(bad, "--fps"), showtool::ToolError) << bad;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "tools/showtool_capture_pipeline.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "tools/showtool_error.h"
+#include "tools/showtool_readback.h"
+#include "tools/showtool_show_time.h"
+
+namespace showtool {
+namespace {
+
+double exactFrameSeconds(long long n, FrameRate rate) {
+  return static_cast<double>(n * rate.den) / static_cast<double>(rate.num);
+}
+
+}  // namespace
+
+double CaptureSpan::firstSeconds() const { return exactFrameSeconds(firstFrame, rate); }
+
+double CaptureSpan::durationSeconds() const {
+  return static_cast<double>(frameCount) * static_cast<double>(rate.den) / static_cast<double>(rate.num);
+}
+
+CaptureSpan spanOf(double fromSeconds, double toSeconds, FrameRate rate) {
+  char line[200];
+  if (fromSeconds < 0.0 || fromSeconds >= kShowEndSeconds || toSeconds > kShowEndSeconds + 1e-9) {
+    std::snprintf(line, sizeof line, "span %g to %g s: outside the show, which runs from 0 to %.4f s",
+                  fromSeconds, toSeconds, kShowEndSeconds);
+    throw ToolError(line);
+  }
+  if (!(toSeconds > fromSeconds)) {
+    std::snprintf(line, sizeof line, "span %g to %g s is empty: --to must be after --from", fromSeconds,
+                  toSeconds);
+    throw ToolError(line);
+  }
+  CaptureSpan span;
+  span.rate = rate;
+  long long n = static_cast<long long>(std::floor(fromSeconds * rate.perSecond()));
+  if (n > 0) --n;
+  while (exactFrameSeconds(n, rate) < fromSeconds) ++n;
+  span.firstFrame = n;
+  // The last frame must also be one the renderer shows: its float beats below the end.
+  while (exactFrameSeconds(n, rate) < toSeconds && isInShow(timeOfFrame(n, rate.num, rate.den))) ++n;
+  span.frameCount = n - span.firstFrame;
+  if (span.frameCount == 0) {
+    std::snprintf(line, sizeof line, "span %g to %g s holds no frame at %g frames per second", fromSeconds,
+                  toSeconds, rate.perSecond());
+    throw ToolError(line);
+  }
+  return span;
+}
+
+void captureFrames(ShowRenderer& renderer, const CaptureSpan& span, const FrameQueue::Writer& writer,
+                   const std::function<void(long long framesDone)>& progress) {
+  ScreenReader reader(renderer.screen());
+  FrameQueue queue(writer);
+  long long collected = 0;
+  auto handOn = [&] {
+    std::vector<std::uint8_t> pixels;
+    reader.collect(pixels);
+    queue.push(span.firstFrame + collected, std::move(pixels));
+    ++collected;
+    if (progress) progress(collected);
+  };
+  for (long long i = 0; i < span.frameCount; ++i) {
+    renderer.render(timeOfFrame(span.firstFrame + i, span.rate.num, span.rate.den));
+    reader.request();
+    // The previous frame's copy was started a whole frame ago: collecting it now rarely waits.
+    if (reader.pending() == ScreenReader::kBuffers) handOn();
+  }
+  while (reader.pending() > 0) handOn();
+  queue.finish();
+}
+
+}  // namespace showtool

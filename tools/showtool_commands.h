@@ -1,0 +1,36 @@
+// The showtool commands. Each addXCommand() registers its subcommand and options on the
+// application; when that subcommand is parsed it stores its runner in `chosen`, which main()
+// calls after parsing. A runner returns the exit status or throws ToolError.
+//
+//   CLI::App app;
+//   showtool::CommandRunner chosen;
+//   showtool::addInspectCommand(app, chosen);
+//   app.parse(argc, argv);
+//   return chosen();
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <string>
+
+#include "player/show_sequence.h"
+
+namespace showtool {
+
+using CommandRunner = std::function<int()>;
+
+void addInspectCommand(CLI::App& app, CommandRunner& chosen);
+void addStillCommand(CLI::App& app, CommandRunner& chosen);
+void addTexturesCommand(CLI::App& app, CommandRunner& chosen);
+void addCaptureCommand(CLI::App& app, CommandRunner& chosen);
+void addSheetCommand(CLI::App& app, CommandRunner& chosen);
+
+// --beat B | --seconds S, exactly one of them (shared by inspect and still).
+struct TimeChoice {
+  std::string beat;
+  std::string seconds;
+};
+void addTimeOptions(CLI::App& command, TimeChoice& choice);
+player::ShowTime resolveTime(const TimeChoice& choice);
+
+}  // namespace showtool

@@ -1,0 +1,129 @@
+#include "tools/showtool_renderer.h"
+
+#include <epoxy/gl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "player/curves.h"
+#include "player/frame_renderer.h"
+#include "player/gpu_resources.h"
+#include "show/render_targets.h"
+#include "tools/showtool_error.h"
+#include "tools/showtool_show_time.h"
+
+namespace showtool {
+namespace {
+
+Size gWindowSize;
+
+// The float render targets dominate: about 6.3 screen-sized RGBA32F images. A size the
+// machine cannot hold is refused up front rather than left to the driver's allocator.
+void refuseSizesBeyondMemory(Size size) {
+  double bytes = static_cast<double>(size.width) * size.height * 8;  // the window's colour and depth
+  for (int k = 0; k < show::kRenderTargetCount; ++k) {
+    const show::TargetSize target = show::renderTargetSize(k, size.width, size.height);
+    bytes +=
+        static_cast<double>(target.width) * target.height * 16 * show::RenderTargetTable[k].attachmentCount;
+  }
+  const double memory =
+      static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
+  if (memory > 0 && bytes > 0.75 * memory) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "size %dx%d needs about %.1f GB of render targets; this machine has %.1f GB", size.width,
+                  size.height, bytes / 1e9, memory / 1e9);
+    throw ToolError(line);
+  }
+}
+
+}  // namespace
+
+void openRenderWindow(Size size) {
+  if (gWindowSize.width > 0) {
+    if (size.width > gWindowSize.width || size.height > gWindowSize.height) {
+      throw ToolError("the render window is already open at a smaller size");
+    }
+    return;
+  }
+  refuseSizesBeyondMemory(size);
+  platform::Display display;
+  if (!platform::openOffscreen(size.width, size.height, display)) {
+    throw ToolError("cannot open an offscreen OpenGL window");
+  }
+  if (display.width < size.width || display.height < size.height) {
+    char line[160];
+    std::snprintf(line, sizeof line, "the driver gave a %dx%d window for %dx%d", display.width,
+                  display.height, size.width, size.height);
+    throw ToolError(line);
+  }
+  GLint maxTexture = 0, maxViewport[2] = {};
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+  if (size.width > maxTexture || size.height > maxTexture || size.width > maxViewport[0] ||
+      size.height > maxViewport[1]) {
+    throw ToolError("size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                    " exceeds what the GL driver renders (" + std::to_string(maxTexture) + " per side)");
+  }
+  gWindowSize = size;
+}
+
+ShowRenderer::ShowRenderer(Size screen) {
+  gpu_.screenWidth = screen.width;
+  gpu_.screenHeight = screen.height;
+  for (int i = 0; i < player::kProgramCount; ++i) player::buildProgram(gpu_, i);
+  player::createRenderTargets(gpu_);
+  player::renderFrame(gpu_, 0.0f, 0.0f, true);  // fills the noise and lens-dirt textures
+  throwOnGlError("the warm-up frame");
+}
+
+void ShowRenderer::catchUpTo(player::ShowTime time) {
+  const int scene = player::findScene(time.beats);
+  if (scene < 0) throw ToolError("time outside the show");
+  if (scene < nextSceneToReplay_) throw ToolError("frames must be rendered in show order");
+  for (; nextSceneToReplay_ < scene; ++nextSceneToReplay_) {
+    const int n = lastGridFrameOfScene(nextSceneToReplay_);
+    if (n < 0) continue;
+    const player::ShowTime last = gridFrameTime(n);
+    player::replayFrameUniforms(gpu_, last.seconds, last.beats);
+  }
+}
+
+void ShowRenderer::render(player::ShowTime time) {
+  catchUpTo(time);
+  player::renderFrame(gpu_, time.seconds, time.beats, false);
+  throwOnGlError("rendering a frame");
+}
+
+std::vector<std::uint8_t> readScreenRgb(Size size) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.width) * size.height * 3);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.width, size.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  throwOnGlError("reading the screen back");
+  return pixels;
+}
+
+std::vector<float> readTextureRgba(GLuint texture, int width, int height) {
+  std::vector<float> pixels(static_cast<std::size_t>(width) * height * 4);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, pixels.data());
+  throwOnGlError("reading a texture back");
+  return pixels;
+}
+
+void throwOnGlError(const char* what) {
+  const GLenum error = glGetError();
+  if (error == GL_NO_ERROR) return;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  char line[120];
+  std::snprintf(line, sizeof line, "GL error 0x%04x while %s", error, what);
+  throw ToolError(line);
+}
+
+}  // namespace showtool

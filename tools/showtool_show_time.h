@@ -1,0 +1,37 @@
+// Show time as showtool forms it, and the 60 fps frame grid of a player run.
+//
+// A time in seconds becomes the nearest float, and beats = seconds x 1.4 in single precision,
+// exactly as the frame loop forms beats from its rounded seconds. A time in beats B becomes
+// the float seconds whose beats come closest to B (ties go to the later beat), so that the
+// frame shown is one the player can show; its beats may differ from B by a rounding step.
+//
+// The grid is what a player running at 60 frames per second shows: frame n at the clock's
+// millisecond floor(n * 1000 / 60), turned into seconds and beats by player::showTimeAt.
+//
+//   player::ShowTime t = showtool::timeAtBeat(122.0);      // throws outside the show
+//   int n = showtool::lastGridFrameOfScene(10);              // -1 if the scene has none
+//   player::ShowTime g = showtool::gridFrameTime(n);
+#pragma once
+
+#include "player/show_sequence.h"
+
+namespace showtool {
+
+inline constexpr double kShowEndBeats = 222.0;
+inline constexpr double kShowEndSeconds = kShowEndBeats / 1.4;  // about 158.57 s
+inline constexpr int kGridFramesPerSecond = 60;
+
+// True when the frame renderer has a scene for this time.
+bool isInShow(player::ShowTime time);
+
+// Throw ToolError (naming `option`) when the time is outside the show.
+player::ShowTime timeAtSeconds(double seconds, const char* option = "--seconds");
+player::ShowTime timeAtBeat(double beats, const char* option = "--beat");
+
+// The time of a whole-number frame n of a rate num/den: n * den / num seconds.
+player::ShowTime timeOfFrame(long long n, long long rateNum, long long rateDen);
+
+player::ShowTime gridFrameTime(int n);
+int lastGridFrameOfScene(int scene);
+
+}  // namespace showtool
