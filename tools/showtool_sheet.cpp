@@ -44,7 +44,7 @@ Layout layoutFor(Size still, int count, int perScene) {
   layout.still = still;
   layout.columns = perScene >= 3 ? perScene : static_cast<int>(std::ceil(std::sqrt(count)));
   layout.rows = (count + layout.columns - 1) / layout.columns;
-  layout.labelScale = std::clamp(still.width / 100, 1, 3);
+  layout.labelScale = std::clamp(still.width / 80, 1, 3);
   layout.labelHeight = (kGlyphHeight + 3) * layout.labelScale;
   return layout;
 }
