@@ -38,6 +38,7 @@ fails_cleanly() {  # fails_cleanly ENV-PREFIX... -- ARGS...
 # A stand-in encoder on PATH: "midway" takes a little input and dies, "late" takes it all
 # and fails at the end, "slow" sleeps so that the run can be interrupted.
 mkdir -p "$work/bin/midway" "$work/bin/late"
+midway="PATH=$work/bin/midway:/usr/bin:/bin" late="PATH=$work/bin/late:/usr/bin:/bin"
 printf '#!/bin/sh\nhead -c 100 >/dev/null\necho "encoder exploded" >&2\nexit 1\n' >"$work/bin/midway/ffmpeg"
 printf '#!/bin/sh\ncat >/dev/null\necho "muxer refused" >&2\nexit 3\n' >"$work/bin/late/ffmpeg"
 chmod +x "$work/bin/midway/ffmpeg" "$work/bin/late/ffmpeg"
@@ -88,15 +89,15 @@ neither video nor frames|-|capture --to 1 --size 16x9
 missing audio file|-|capture --to 1 --size 16x9 --audio nothing.mp3 --out v.mp4
 frames directory unwritable|-|capture --to 1 --size 16x9 --frames $work/plain-file/f
 ffmpeg missing|PATH=$work/bin/empty|capture --to 1 --size 16x9 --no-audio --out v.mp4
-ffmpeg failing midway|PATH=$work/bin/midway:/usr/bin:/bin|capture --to 1 --size 16x9 --no-audio --quiet --out v.mp4
-ffmpeg failing at the end|PATH=$work/bin/late:/usr/bin:/bin|capture --to 0.2 --size 16x9 --no-audio --quiet --out v.mp4
+ffmpeg failing midway|$midway|capture --to 1 --size 16x9 --no-audio --quiet --out v.mp4
+ffmpeg failing at the end|$late|capture --to 0.2 --size 16x9 --no-audio --quiet --out v.mp4
 ffmpeg refusing the format|-|capture --to 0.2 --size 16x9 --no-audio --quiet --out v.nosuchformat
 sheet with no stills|-|sheet --per-scene 0 --out s.png
 textures unwritable|-|textures --size 16x9 --out /proc/showtool-test
 CASES
 
 # The encoder's own message reaches the user.
-fails_cleanly PATH="$work/bin/midway:/usr/bin:/bin" -- capture --to 1 --size 16x9 --no-audio --quiet --out v.mp4
+fails_cleanly "$midway" -- capture --to 1 --size 16x9 --no-audio --quiet --out v.mp4
 check "encoder message shown" grep -q "encoder exploded" "$work/case/stderr"
 
 no_process_matching() { ! pgrep -f -- "$1" >/dev/null; }
@@ -104,7 +105,8 @@ no_process_matching() { ! pgrep -f -- "$1" >/dev/null; }
 # Interrupted captures: SIGTERM and SIGINT remove the partial video and stop ffmpeg.
 for signal in TERM INT; do
   dir="$work/signal-$signal" && mkdir -p "$dir"
-  (cd "$dir" && exec "$showtool" capture --size 32x18 --no-audio --out show.mp4 --quiet 2>"$work/signal.err") &
+  (cd "$dir" && exec "$showtool" capture --size 32x18 --no-audio --out show.mp4 --quiet \
+    2>"$work/signal.err") &
   pid=$!
   # Wait until frames flow into the temporary file, then interrupt.
   for _ in $(seq 300); do

@@ -19,7 +19,10 @@ check() {  # check NAME CONDITION...
 run() { "$showtool" "$@" 2>>"$work/stderr"; }
 
 png_size() {  # prints "W H" from the PNG header
-  python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); assert d[:8]==b"\x89PNG\r\n\x1a\n"; print(*struct.unpack(">II", d[16:24]))' "$1"
+  python3 -c 'import struct, sys
+d = open(sys.argv[1], "rb").read(24)
+assert d[:8] == b"\x89PNG\r\n\x1a\n"
+print(*struct.unpack(">II", d[16:24]))' "$1"
 }
 
 # Stills at odd and tiny sizes render without a GL error and have the requested size.

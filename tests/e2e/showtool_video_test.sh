@@ -26,13 +26,12 @@ probe() {  # probe FILE STREAM FIELD
 }
 check "mp4 has 30 video frames" test "$(probe mp4/show.mp4 v nb_read_frames)" = 30
 check "mp4 is 64x36" test "$(probe mp4/show.mp4 v width,height)" = "64,36"
-check "mp4 sound lasts as long as the video" python3 -c "import sys; a=float(sys.argv[1]); assert abs(a-1.0)<0.03, a" \
-  "$(probe mp4/show.mp4 a duration)"
+lasts_a_second() { python3 -c "import sys; a = float(sys.argv[1]); assert abs(a - 1.0) < 0.03, a" "$1"; }
+check "mp4 sound lasts as long as the video" lasts_a_second "$(probe mp4/show.mp4 a duration)"
 # Music shorter than the span is padded with silence: the video is not cut short.
 run capture --from 2.5 --to 3.5 --size 16x9 --audio "$fixture" --out short-music.mp4 --quiet
 check "short music keeps every frame" test "$(probe short-music.mp4 v nb_read_frames)" = 30
-check "short music is padded" python3 -c "import sys; a=float(sys.argv[1]); assert abs(a-1.0)<0.03, a" \
-  "$(probe short-music.mp4 a duration)"
+check "short music is padded" lasts_a_second "$(probe short-music.mp4 a duration)"
 check "odd sizes encode" run capture --to 0.1 --size 7x3 --no-audio --out odd.mp4 --quiet
 
 check "nothing unexpected on stderr" test ! -s "$work/stderr"
