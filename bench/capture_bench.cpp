@@ -1,6 +1,9 @@
 // What capturing costs on top of rendering: the same frames rendered alone (each finished
 // with glFinish) and captured through the pixel-buffer read-back, the writer thread and
 // ffmpeg's libx264. Reports frames per second of both and their ratio (goal: at most 1.1).
+// The capture time runs from the first frame to ffmpeg's exit; starting ffmpeg is a fixed cost
+// of a whole capture and stays out. readback_over_render is the same capture with a writer
+// that drops the frames: the cost of the read-back and the hand-over alone.
 //
 //   SDL_VIDEODRIVER=offscreen ./capture_bench
 #include <benchmark/benchmark.h>
@@ -36,7 +39,7 @@ void BM_CaptureVersusRender(benchmark::State& state) {
   const showtool::CaptureSpan span = showtool::spanOf(kFrom, kFrom + state.range(2) / 30.0, kRate);
   const std::string video = "/tmp/capture_bench_" + std::to_string(getpid()) + ".mp4";
 
-  double renderSeconds = 0.0, captureSeconds = 0.0;
+  double renderSeconds = 0.0, readBackSeconds = 0.0, captureSeconds = 0.0;
   long long frames = 0;
   for (auto _ : state) {
     renderSeconds += secondsOf([&] {
@@ -45,7 +48,9 @@ void BM_CaptureVersusRender(benchmark::State& state) {
         glFinish();
       }
     });
-    // Starting ffmpeg is a fixed cost of a whole capture, not of its frames.
+    readBackSeconds += secondsOf([&] {
+      showtool::captureFrames(renderer, span, [](long long, const std::vector<std::uint8_t>&) {}, {});
+    });
     showtool::Encoder encoder({size, kRate, video, "", span.firstSeconds(), span.durationSeconds()});
     captureSeconds += secondsOf([&] {
       showtool::captureFrames(
@@ -60,12 +65,13 @@ void BM_CaptureVersusRender(benchmark::State& state) {
   state.counters["render_fps"] = frames / renderSeconds;
   state.counters["capture_fps"] = frames / captureSeconds;
   state.counters["capture_over_render"] = captureSeconds / renderSeconds;
+  state.counters["readback_over_render"] = readBackSeconds / renderSeconds;
 }
 
 BENCHMARK(BM_CaptureVersusRender)
     ->Args({320, 180, 12})  // width, height, frames
     ->Args({640, 360, 6})
-    ->Iterations(2)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
