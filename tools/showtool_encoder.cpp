@@ -56,7 +56,7 @@ std::vector<std::string> encoderArguments(const EncoderRequest& request) {
   }
   // GL rows run bottom-up; 4:2:0 video needs even sides, so odd sizes get one black row or column.
   args.insert(args.end(), {"-vf", "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2", "-map", "0:v"});
-  args.insert(args.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-crf", "18"});
+  args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-crf", "18"});
   if (withAudio) {
     // Music shorter than the span is padded with silence, so the video is never cut short.
     args.insert(args.end(), {"-map", "1:a", "-af", "apad=whole_dur=" + formatSeconds(request.duration),
