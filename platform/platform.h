@@ -18,7 +18,7 @@ struct DisplayRequest {
 };
 
 struct Display {
-  int width = 0;   // drawable size in pixels, read once after the context is current
+  int width = 0;  // drawable size in pixels, read once after the context is current
   int height = 0;
 };
 

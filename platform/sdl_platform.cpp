@@ -79,9 +79,7 @@ bool contextIsUsable() {
   return true;
 }
 
-void readDrawableSize(Display& display) {
-  SDL_GL_GetDrawableSize(gWindow, &display.width, &display.height);
-}
+void readDrawableSize(Display& display) { SDL_GL_GetDrawableSize(gWindow, &display.width, &display.height); }
 
 // Looks for a 1280 x 720 mode on the first display.
 bool find720pMode(SDL_DisplayMode& mode) {
@@ -162,8 +160,7 @@ bool escapePressed() {
 }
 
 void startMusic(const char* fileName) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-      Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
     std::fprintf(stderr, "no audio device, playing in silence: %s\n", SDL_GetError());
     return;
   }

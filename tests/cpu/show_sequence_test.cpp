@@ -19,7 +19,7 @@ struct Frame {
 class FakeRuntime : public player::Runtime {
  public:
   std::uint32_t clock = 0;
-  std::uint32_t tickStep = 0;   // added after every ticks() call
+  std::uint32_t tickStep = 0;  // added after every ticks() call
   std::vector<std::string> calls;
   std::vector<float> fades;
   std::vector<float> progresses;

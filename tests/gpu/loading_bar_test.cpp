@@ -68,8 +68,8 @@ TEST(LoadingBar, BoxOutlineAndFillFollowTheScreenHeight) {
   // Vertical extent at the centre column: outline rows 224-225 and 274-275 (50 px = 0.1 H).
   for (int y : {224, 225, 274, 275}) EXPECT_EQ(bar.at(midX, y), 1.0f) << y;
   for (int y : {223, 226, 273, 276}) EXPECT_EQ(bar.at(midX, y), 0.0f) << y;
-  // The fill: rows 228 to 271 (227 and 272 sit exactly on its edge), from the inner box's left end (0.98 units, 245 px from the
-  // centre) up to x = 2p - 1.
+  // The fill: rows 228 to 271 (227 and 272 sit exactly on its edge), from the inner box's left end (0.98
+  // units, 245 px from the centre) up to x = 2p - 1.
   for (int y : {228, 250, 271}) EXPECT_EQ(bar.at(midX, y), 1.0f) << y;
   EXPECT_EQ(bar.at(56, midY), 1.0f);
   EXPECT_EQ(bar.at(54, midY), 0.0f);

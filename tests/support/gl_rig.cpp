@@ -1,12 +1,12 @@
 #include "tests/support/gl_rig.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
-
-#include <unistd.h>
 
 #include "platform/platform.h"
 #include "show/program_table.h"
@@ -33,8 +33,8 @@ Program buildProgram(const std::vector<std::string>& fragments) {
   std::vector<const char*> strings;
   for (const std::string& f : fragments) strings.push_back(f.c_str());
   Program program;
-  program.name = glCreateShaderProgramv(GL_FRAGMENT_SHADER, static_cast<GLsizei>(strings.size()),
-                                        strings.data());
+  program.name =
+      glCreateShaderProgramv(GL_FRAGMENT_SHADER, static_cast<GLsizei>(strings.size()), strings.data());
   GLint linked = GL_FALSE;
   glGetProgramiv(program.name, GL_LINK_STATUS, &linked);
   program.linked = linked == GL_TRUE;
@@ -116,7 +116,8 @@ std::vector<Image> renderAll(GLuint program, int width, int height, const Render
 
   std::vector<Image> images;
   for (int a = 0; a < options.attachments; ++a) {
-    Image image{width, height, std::vector<float>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4)};
+    Image image{width, height,
+                std::vector<float>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4)};
     glReadBuffer(GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(a));
     glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, image.rgba.data());
     images.push_back(std::move(image));
@@ -140,8 +141,7 @@ std::string glslangErrors(const std::string& source) {
     out << source;
   }
   close(fd);
-  const std::string command =
-      std::string("glslangValidator --stdin -S frag < ") + path + " 2>&1";
+  const std::string command = std::string("glslangValidator --stdin -S frag < ") + path + " 2>&1";
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return "cannot run glslangValidator";

@@ -44,10 +44,10 @@ struct Image {
 };
 
 struct RenderOptions {
-  std::vector<GLuint> inputs;                 // bound to units 0.. and set as uImages[i]
+  std::vector<GLuint> inputs;                    // bound to units 0.. and set as uImages[i]
   std::function<void(GLuint program)> uniforms;  // called with the program current
-  int attachments = 1;                        // colour attachments of the target
-  bool setStandardUniforms = true;            // uResolution (target size), uSeconds, uBeats = 0
+  int attachments = 1;                           // colour attachments of the target
+  bool setStandardUniforms = true;               // uResolution (target size), uSeconds, uBeats = 0
 };
 
 // Renders one glRecti(-1,-1,1,1) into a fresh RGBA32F target of width x height (GL_CLAMP,
@@ -56,8 +56,8 @@ Image render(GLuint program, int width, int height, const RenderOptions& options
 std::vector<Image> renderAll(GLuint program, int width, int height, const RenderOptions& options = {});
 
 // An RGBA32F texture with the given pixels (rows bottom to top).
-GLuint makeTexture(int width, int height, const std::vector<float>& rgba,
-                   GLint filter = GL_LINEAR, GLint wrap = GL_CLAMP);
+GLuint makeTexture(int width, int height, const std::vector<float>& rgba, GLint filter = GL_LINEAR,
+                   GLint wrap = GL_CLAMP);
 
 // Runs Debian's reference GLSL front end on the joined source. Returns the empty string
 // when it is valid, else its messages.
