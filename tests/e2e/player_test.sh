@@ -11,11 +11,7 @@ trap 'kill $XVFB_PID 2>/dev/null; rm -rf "$work"' EXIT
 start_xvfb 320x180 || exit 1
 export XDG_RUNTIME_DIR="$work/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"  # as in a desktop session
 
-passed=0 failed=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name" >&2; fi
-}
+source "$SOURCE_DIR/tests/e2e/check.sh"
 
 # Starts the player in $work/$1 and waits until the show runs (the disk audio driver writes
 # its file once the music has been started, silent or not).
@@ -94,5 +90,4 @@ for case in "SDL_VIDEODRIVER=dummy:cannot create an OpenGL window" \
   check "says why ($setting)" grep -q "$message" <<<"$out"
 done
 
-echo "player: $passed passed, $failed failed"
-[ $failed -eq 0 ]
+finish_checks

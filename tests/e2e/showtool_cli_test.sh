@@ -9,11 +9,7 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-passed=0 failed=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name" >&2; fi
-}
+source "$(dirname "$0")/check.sh"
 
 # Runs showtool in an empty directory $work/case; true when it failed with exactly one
 # line on stderr and left the directory empty (no output, no temporary file).
@@ -153,5 +149,4 @@ for beat in ("0", "122", "144", "221.5"):
     assert f32(d["beats"]) == f32(f32(d["seconds"]) * f32(1.4)), (beat, d["seconds"], d["beats"])
 PY
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish_checks

@@ -11,11 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-passed=0 failed=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name" >&2; fi
-}
+source "$SOURCE_DIR/tests/e2e/check.sh"
 run() { "$showtool" "$@" 2>>"$work/stderr"; }
 
 png_size() {  # prints "W H" from the PNG header
@@ -89,5 +85,4 @@ check "sheet has its grid's size" test "$(png_size sheet.png 2>/dev/null)" = "10
 check "nothing unexpected on stderr" test ! -s "$work/stderr"
 [ -s "$work/stderr" ] && sed 's/^/  stderr: /' "$work/stderr" | head -20 >&2
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish_checks

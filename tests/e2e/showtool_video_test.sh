@@ -10,11 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-passed=0 failed=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name" >&2; fi
-}
+source "$SOURCE_DIR/tests/e2e/check.sh"
 run() { "$showtool" "$@" 2>>"$work/stderr"; }
 
 # An mp4 of one second: 30 frames, and a sound track of the same length.
@@ -37,5 +33,4 @@ check "odd sizes encode" run capture --to 0.1 --size 7x3 --no-audio --out odd.mp
 check "nothing unexpected on stderr" test ! -s "$work/stderr"
 [ -s "$work/stderr" ] && sed 's/^/  stderr: /' "$work/stderr" | head -20 >&2
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish_checks
