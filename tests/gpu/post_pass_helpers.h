@@ -20,20 +20,8 @@ namespace post {
 
 using Rgba = std::array<float, 4>;
 
-inline std::string joined(const std::vector<std::string>& fragments) {
-  std::string source;
-  for (const std::string& f : fragments) source += f;
-  return source;
-}
-
-// Validates program `index` of the show with glslangValidator and builds it on the driver.
-inline rig::Program showProgram(int index) {
-  const std::vector<std::string> fragments = rig::showProgramFragments(index);
-  EXPECT_EQ(rig::glslangErrors(joined(fragments)), "") << "program " << index;
-  rig::Program program = rig::buildProgram(fragments);
-  EXPECT_TRUE(program.linked) << "program " << index << ": " << program.log;
-  return program;
-}
+using rig::joined;
+using rig::showProgram;
 
 inline std::vector<float> pixels(int width, int height, const std::function<Rgba(int x, int y)>& colour) {
   std::vector<float> rgba;

@@ -31,20 +31,8 @@ using Vec3 = std::array<float, 3>;
 inline const std::vector<int> kCityScene = {0, 5, 1, 2, 6, 7, 8, 9};
 inline const std::vector<int> kWaterScene = {0, 48, 1, 2, 6, 7, 49, 50};
 
-inline std::string joined(const std::vector<std::string>& fragments) {
-  std::string source;
-  for (const std::string& f : fragments) source += f;
-  return source;
-}
-
-// Program `index` of the show, checked by the reference front end and the driver.
-inline rig::Program showProgram(int index) {
-  const std::vector<std::string> fragments = rig::showProgramFragments(index);
-  EXPECT_EQ(rig::glslangErrors(joined(fragments)), "") << "program " << index;
-  rig::Program program = rig::buildProgram(fragments);
-  EXPECT_TRUE(program.linked) << "program " << index << ": " << program.log;
-  return program;
-}
+using rig::joined;
+using rig::showProgram;
 
 // The scene's fragments followed by `body` (declarations and a main).
 inline rig::Program probeProgram(const std::vector<int>& sceneFragments, const std::string& body) {

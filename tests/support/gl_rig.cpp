@@ -1,5 +1,6 @@
 #include "tests/support/gl_rig.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -54,6 +55,20 @@ std::vector<std::string> showProgramFragments(int programIndex) {
     fragments.emplace_back(show::StringTable[show::FragmentList[desc.firstFragment + i]]);
   }
   return fragments;
+}
+
+std::string joined(const std::vector<std::string>& fragments) {
+  std::string source;
+  for (const std::string& f : fragments) source += f;
+  return source;
+}
+
+Program showProgram(int programIndex) {
+  const std::vector<std::string> fragments = showProgramFragments(programIndex);
+  EXPECT_EQ(glslangErrors(joined(fragments)), "") << "program " << programIndex;
+  Program program = buildProgram(fragments);
+  EXPECT_TRUE(program.linked) << "program " << programIndex << ": " << program.log;
+  return program;
 }
 
 std::array<float, 4> Image::at(int x, int y) const {

@@ -35,6 +35,13 @@ Program buildProgram(const std::vector<std::string>& fragments);
 // The source a program of the show is made of: its string-table fragments in order.
 std::vector<std::string> showProgramFragments(int programIndex);
 
+// Fragments joined into the one source GL sees.
+std::string joined(const std::vector<std::string>& fragments);
+
+// Program `programIndex` of the show, built as the player builds it, with test expectations
+// that glslangValidator accepts its source and the driver links it.
+Program showProgram(int programIndex);
+
 struct Image {
   int width = 0;
   int height = 0;
