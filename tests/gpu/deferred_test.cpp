@@ -24,14 +24,7 @@ std::array<float, 4> texel(const Texels& t, int width, int x, int y) {
   return {t[i], t[i + 1], t[i + 2], t[i + 3]};
 }
 
-GLuint build(const std::vector<std::string>& fragments) {
-  rig::Program p = rig::buildProgram(fragments);
-  EXPECT_TRUE(p.linked) << p.log;
-  std::string joined;
-  for (const std::string& f : fragments) joined += f;
-  EXPECT_EQ(rig::glslangErrors(joined), "");
-  return p.name;
-}
+GLuint build(const std::vector<std::string>& fragments) { return rig::checkedProgram(fragments).name; }
 
 // A screen-sized target as the show creates it: RGBA32F, linear, GL_CLAMP.
 GLuint target(int width, int height) { return rig::makeTexture(width, height, {}, GL_LINEAR, GL_CLAMP); }
@@ -47,13 +40,7 @@ GLuint zeroNoise() {
 // Every show program that ends in one of the deferred mains builds, on the reference front
 // end and on the driver.
 TEST(DeferredShowPrograms, BuildAndLink) {
-  for (int program : {2, 3, 8, 9, 21, 22, 23, 24}) {
-    std::string joined;
-    for (const std::string& f : rig::showProgramFragments(program)) joined += f;
-    EXPECT_EQ(rig::glslangErrors(joined), "") << "program " << program;
-    rig::Program built = rig::buildProgram(rig::showProgramFragments(program));
-    EXPECT_TRUE(built.linked) << "program " << program << "\n" << built.log;
-  }
+  for (int program : {2, 3, 8, 9, 21, 22, 23, 24}) rig::showProgram(program);
 }
 
 struct GBuffer {

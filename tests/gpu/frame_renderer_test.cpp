@@ -134,8 +134,9 @@ class Recording {
     INSTALL(glBindTexture)
     INSTALL(glUniform1f)
     INSTALL(glUniform2f)
-    INSTALL(glUniform1i) INSTALL(glUniform1fv) INSTALL(glUniform2fv) INSTALL(glUniform3fv)
-        INSTALL(glUniform4fv) INSTALL(glUniformMatrix4fv) INSTALL(glRecti)
+    INSTALL(glUniform1i)
+    INSTALL(glUniform1fv) INSTALL(glUniform2fv) INSTALL(glUniform3fv) INSTALL(glUniform4fv)
+        INSTALL(glUniformMatrix4fv) INSTALL(glRecti)
   }
   ~Recording() {
     UNINSTALL(glUseProgram)
@@ -146,8 +147,9 @@ class Recording {
     UNINSTALL(glBindTexture)
     UNINSTALL(glUniform1f)
     UNINSTALL(glUniform2f)
-    UNINSTALL(glUniform1i) UNINSTALL(glUniform1fv) UNINSTALL(glUniform2fv) UNINSTALL(glUniform3fv)
-        UNINSTALL(glUniform4fv) UNINSTALL(glUniformMatrix4fv) UNINSTALL(glRecti) recorder = nullptr;
+    UNINSTALL(glUniform1i)
+    UNINSTALL(glUniform1fv) UNINSTALL(glUniform2fv) UNINSTALL(glUniform3fv) UNINSTALL(glUniform4fv)
+        UNINSTALL(glUniformMatrix4fv) UNINSTALL(glRecti) recorder = nullptr;
   }
 };
 

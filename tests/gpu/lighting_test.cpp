@@ -104,12 +104,7 @@ std::vector<std::string> probeProgram(const std::string& beforeLighting = "") {
 
 GLuint program(const std::string& beforeLighting = "") {
   std::vector<std::string> fragments = probeProgram(beforeLighting);
-  rig::Program p = rig::buildProgram(fragments);
-  EXPECT_TRUE(p.linked) << p.log;
-  std::string joined;
-  for (const std::string& f : fragments) joined += f;
-  EXPECT_EQ(rig::glslangErrors(joined), "");
-  return p.name;
+  return rig::checkedProgram(fragments).name;
 }
 
 GLuint defaultProgram() {

@@ -84,14 +84,7 @@ std::vector<std::array<float, 4>> run(GLuint program, const Probe& probe) {
   return pixels;
 }
 
-GLuint buildOrDie(const std::vector<std::string>& fragments) {
-  rig::Program p = rig::buildProgram(fragments);
-  EXPECT_TRUE(p.linked) << p.log;
-  std::string joined;
-  for (const std::string& f : fragments) joined += f;
-  EXPECT_EQ(rig::glslangErrors(joined), "");
-  return p.name;
-}
+GLuint buildOrDie(const std::vector<std::string>& fragments) { return rig::checkedProgram(fragments).name; }
 
 GLuint traceProgram() {
   static GLuint program = buildOrDie(testscene::sceneProgram(testscene::constants(), kTraceMain));

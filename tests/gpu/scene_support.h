@@ -39,10 +39,7 @@ inline rig::Program probeProgram(const std::vector<int>& sceneFragments, const s
   std::vector<std::string> fragments;
   for (int index : sceneFragments) fragments.emplace_back(show::StringTable[index]);
   fragments.push_back(body);
-  EXPECT_EQ(rig::glslangErrors(joined(fragments)), "");
-  rig::Program program = rig::buildProgram(fragments);
-  EXPECT_TRUE(program.linked) << program.log;
-  return program;
+  return rig::checkedProgram(fragments);
 }
 
 // A repeating 4 x 4 noise texture of constant channels: flat ground and flat water, so that

@@ -63,12 +63,16 @@ std::string joined(const std::vector<std::string>& fragments) {
   return source;
 }
 
-Program showProgram(int programIndex) {
-  const std::vector<std::string> fragments = showProgramFragments(programIndex);
-  EXPECT_EQ(glslangErrors(joined(fragments)), "") << "program " << programIndex;
+Program checkedProgram(const std::vector<std::string>& fragments) {
+  EXPECT_EQ(glslangErrors(joined(fragments)), "");
   Program program = buildProgram(fragments);
-  EXPECT_TRUE(program.linked) << "program " << programIndex << ": " << program.log;
+  EXPECT_TRUE(program.linked) << program.log;
   return program;
+}
+
+Program showProgram(int programIndex) {
+  SCOPED_TRACE("program " + std::to_string(programIndex));
+  return checkedProgram(showProgramFragments(programIndex));
 }
 
 std::array<float, 4> Image::at(int x, int y) const {

@@ -38,8 +38,11 @@ std::vector<std::string> showProgramFragments(int programIndex);
 // Fragments joined into the one source GL sees.
 std::string joined(const std::vector<std::string>& fragments);
 
-// Program `programIndex` of the show, built as the player builds it, with test expectations
-// that glslangValidator accepts its source and the driver links it.
+// buildProgram with test expectations that glslangValidator accepts the joined source and
+// the driver links it.
+Program checkedProgram(const std::vector<std::string>& fragments);
+
+// Program `programIndex` of the show, built as the player builds it and checked likewise.
 Program showProgram(int programIndex);
 
 struct Image {
