@@ -1,7 +1,5 @@
 // Tower blocks on a 70-unit grid, one per cell, each turned and leant at random and covered
 // with window cells. Shared by the city and the water scene.
-uniform float uFlash;
-uniform float uBuildingLights;
 
 // The blocks reach far below their origin so that a leant block never shows its foot above
 // the ground; the material vector keeps the point in the block's own frame for the windows.
@@ -17,6 +15,9 @@ float fBuildings(vec3 p, out vec4 m) {
   p.y += 20.0;
   return fBox(p, sz);
 }
+
+uniform float uFlash;
+uniform float uBuildingLights;
 
 // Window cells 2 wide and 0.25 high; the threshold also seeds the pattern, so every new
 // threshold lights an unrelated set of windows.
