@@ -220,6 +220,9 @@ TEST(Shadow, ContactDistanceAndPenumbra) {
       {"contact is tested before far", {0, 0, 0}, {0, -1, 0}, {0.1f, 0.05f, 128, 32}, 0.0f, 0},
       {"open sky", {0, 0, 0}, {0, 1, 0}, {0.1f, 100, 128, 32}, 1.0f, 0},
       {"open sky, past far at once", {0, 0, 0}, {0, 1, 0}, {0.1f, 0.05f, 128, 32}, 1.0f, 0},
+      // Only a distance beyond far ends the march: a sample exactly at far still narrows the
+      // penumbra (0.05 clearance at distance 0.1) before the next one returns it.
+      {"a sample at far still counts", {0, 0.05f, 0}, {1, 0, 0}, {0.1f, 0.1f, 1, 32}, 0.5f, 1e-6f},
       {"huge hardness never exceeds 1", {0, 0.05f, 0}, {1, 0, 0}, {0.1f, 100, 1e6f, 32}, 1.0f, 0},
       // Parallel to the floor 0.05 above it: s stays 0.05 while dist grows by 0.05 per sample,
       // so the budget runs out with the running minimum hardness x 0.05 / last dist.
@@ -325,17 +328,26 @@ TEST(Lighting, AmbientAndRim) {
   EXPECT_NEAR(a[2], 1.5f, 1e-6);
 
   struct Row {
+    Vec3 normal;
     Vec3 rayDirection;
     float expected;
   };
-  // Facing the eye: 0. Edge-on: 1. Power 2 of 1 - cos 60 degrees: 0.25.
-  for (const Row& r : {Row{{0, -1, 0}, 0.0f}, Row{{1, 0, 0}, 1.0f}, Row{{std::sqrt(3.0f), -1, 0}, 0.25f}}) {
+  // Facing the eye: 0. Edge-on: 1. Power 2 of 1 - cos 60 degrees: 0.25. Facing the eye along a
+  // normal whose unit form has a squared length just above 1 in floats, so 1 + dot(N, D) comes
+  // out a hair below zero: still 0, not the NaN of a power of a negative base.
+  const Row rows[] = {{{0, 1, 0}, {0, -1, 0}, 0.0f},
+                      {{0, 1, 0}, {1, 0, 0}, 1.0f},
+                      {{0, 1, 0}, {std::sqrt(3.0f), -1, 0}, 0.25f},
+                      {{1, 4, 1}, {-1, -4, -1}, 0.0f}};
+  for (const Row& r : rows) {
     Sample rim{.which = kRim,
                .rayDirection = r.rayDirection,
+               .normal = r.normal,
                .albedo = {0.5f, 0.5f, 0.5f},
                .lightColor = {2, 2, 2},
                .lightRadius = 2};
-    EXPECT_NEAR(run(rim)[0], r.expected, 1e-5) << r.rayDirection[0];
+    EXPECT_NEAR(run(rim)[0], r.expected, 1e-5)
+        << r.normal[0] << "," << r.normal[1] << " ray " << r.rayDirection[0];
   }
 }
 
