@@ -153,6 +153,15 @@ TEST(Trace, StopsWithinThePixelFootprint) {
   EXPECT_EQ(flank[2][3], 1.0f) << "the sphere, not the ground";
 }
 
+// With no step at all the march stands at near, and the material vector is zero rather than
+// whatever an unwritten variable holds.
+TEST(Trace, NoStepsStopsAtNearWithNoMaterial) {
+  auto px = run(traceProgram(), {.origin = {0, 5, 10}, .direction = {0, -1, 0}, .near = 2.0f, .steps = 0});
+  EXPECT_EQ(px[0], (std::array<float, 4>{2, 0, 0, 0}));
+  EXPECT_EQ(px[1], (std::array<float, 4>{0, 3, 10, -1}));
+  EXPECT_EQ(px[2], (std::array<float, 4>{0, 0, 0, 0}));
+}
+
 TEST(Trace, MissReturnsTheFarLimitAndZeros) {
   for (float far : {400.0f, 40.0f}) {
     auto px =
@@ -163,15 +172,16 @@ TEST(Trace, MissReturnsTheFarLimitAndZeros) {
   }
 }
 
-// The AO factor the marcher should find at p with normal n on the test scene.
-double ambientOcclusion(const Vec3& p, const Vec3& n) {
+// The AO factor the marcher should find at p with normal n on the test scene, for the scene
+// constants AO_WEIGHT and AO_RADIUS.
+double ambientOcclusion(const Vec3& p, const Vec3& n, double weight = 1.0, double radius = 1.0) {
   const double distances[5] = {0.05, 0.2, 0.5, 1.5, 3.0}, weights[5] = {1.0, 0.5, 0.3, 0.2, 0.1};
   double ao = 1.0;
   for (int i = 0; i < 5; ++i) {
-    const float d = float(distances[i]);
+    const float d = float(distances[i] * radius);
     const double tap =
         std::clamp(testscene::fieldCpu({p[0] + n[0] * d, p[1] + n[1] * d, p[2] + n[2] * d}) / d, 0.0, 1.0);
-    ao *= 1.0 + (tap - 1.0) * weights[i];
+    ao *= 1.0 + (tap - 1.0) * weights[i] * weight;
   }
   return ao;
 }
@@ -218,6 +228,7 @@ TEST(TraceAndShade, FogWeightFollowsTheRemap) {
 }
 
 // Next to the sphere the five taps darken the lit colour; without AO_WEIGHT nothing does.
+// AO_RADIUS scales the tap distances and AO_WEIGHT every tap's weight.
 TEST(TraceAndShade, AmbientOcclusionTaps) {
   const Probe nearSphere{.origin = {0, 3, 8.6f}, .direction = {0, -1, 0}};
   GLuint withAo = buildOrDie(testscene::sceneProgram(testscene::constants(true), kShadeMain));
@@ -225,12 +236,21 @@ TEST(TraceAndShade, AmbientOcclusionTaps) {
   const Vec3 fog = testscene::fogColorCpu({0, -1, 0});
   const Vec3 up = {0, 1, 0};
 
-  auto px = run(withAo, nearSphere);
-  const Vec3 point = {px[3][0], px[3][1], px[3][2]};
-  const double ao = ambientOcclusion(point, up);
-  ASSERT_LT(ao, 0.95) << "the case must actually be occluded";
-  const Vec3 lit = {float(ao * 0.75), float(ao * 0.5), float(ao * 0.25)};
-  expectColor(px[0], mix(lit, fog, px[0][3] / 400.0f), 1e-5, "occluded ground");
+  struct Strength {
+    float weight, radius;
+  };
+  for (const Strength& s : {Strength{1.0f, 1.0f}, Strength{0.5f, 2.0f}, Strength{0.75f, 0.5f}}) {
+    GLuint program = s.weight == 1.0f && s.radius == 1.0f
+                         ? withAo
+                         : buildOrDie(testscene::sceneProgram(
+                               testscene::constants(true, true, s.weight, s.radius), kShadeMain));
+    auto px = run(program, nearSphere);
+    const Vec3 point = {px[3][0], px[3][1], px[3][2]};
+    const double ao = ambientOcclusion(point, up, s.weight, s.radius);
+    ASSERT_LT(ao, 0.95) << "the case must actually be occluded";
+    const Vec3 lit = {float(ao * 0.75), float(ao * 0.5), float(ao * 0.25)};
+    expectColor(px[0], mix(lit, fog, px[0][3] / 400.0f), 1e-5, "occluded ground");
+  }
 
   auto plain = run(withoutAo, nearSphere);
   expectColor(plain[0], mix(testscene::kGroundAlbedo, fog, plain[0][3] / 400.0f), 1e-6, "no AO");

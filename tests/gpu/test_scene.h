@@ -29,13 +29,18 @@ inline constexpr int kStringLighting = 7;
 inline constexpr int kStringCityFogRemap = 8;
 inline constexpr int kStringWaterFogRemap = 49;
 
-// The scene constants. AO and the reflection factor are switches the library tests for.
-inline std::string constants(bool ambientOcclusion = true, bool reflections = true) {
+// The scene constants. AO and the reflection factor are switches the library tests for; the
+// AO strength and scale are 1 in both scenes of the show.
+inline std::string constants(bool ambientOcclusion = true, bool reflections = true, float aoWeight = 1.0f,
+                             float aoRadius = 1.0f) {
   std::string text =
       "const float FAR=400.0;\nconst int STEPS=400;\nconst float REFL_NEAR=0.1;\n"
       "const float REFL_FAR=400.0;\nconst int REFL_STEPS=400;\n";
   if (reflections) text += "#define REFL_FACTOR 2\n";
-  if (ambientOcclusion) text += "#define AO_WEIGHT 1.0\n#define AO_RADIUS 1.0\n";
+  if (ambientOcclusion) {
+    text += "#define AO_WEIGHT float(" + std::to_string(aoWeight) + ")\n#define AO_RADIUS float(" +
+            std::to_string(aoRadius) + ")\n";
+  }
   return text;
 }
 
