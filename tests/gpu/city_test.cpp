@@ -1,10 +1,12 @@
 // The city scene on llvmpipe: its programs build; the G-buffer it writes is consistent (sky
 // pixels hold the fog colour at 400 with an empty normal and material, hits lie on their
 // camera rays at their distance); nothing in the city reflects; windows follow their
-// threshold; the ring and the sphere glow and light what faces them.
+// threshold; the ring and the sphere glow and light what faces them; the field and the
+// materials agree with a CPU model of the scene.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -331,6 +333,134 @@ TEST(City, RingAndSphereGlowAndLightWhatFacesThem) {
   }
   glDeleteTextures(1, &noise);
   glDeleteProgram(program.name);
+}
+
+// Points spread over a few cells of the grid, from below the ground to above most blocks.
+std::vector<Vec3> spreadPoints(int count, std::uint32_t seed, Vec3 low, Vec3 high) {
+  std::vector<Vec3> points;
+  for (int i = 0; i < count; ++i) {
+    Vec3 p;
+    for (size_t c = 0; c < 3; ++c) {
+      seed = seed * 1664525u + 1013904223u;
+      p[c] = low[c] + (high[c] - low[c]) * static_cast<float>(seed >> 8) / 16777216.0f;
+    }
+    points.push_back(p);
+  }
+  return points;
+}
+
+TEST(City, FieldMatchesTheCpuModel) {
+  // fField and its object id against the union worked out on the CPU: ring and sphere, the
+  // ground on a flat stand-in texture (green 0.25: y = -1), and the block of each point's
+  // cell. uTorusFloatY -30 puts the ring's centre at y = 25.
+  const float floatY = -30.0f;
+  std::vector<Vec3> points = spreadPoints(40, 7u, {-300, -3, -300}, {300, 45, 300});
+  const std::vector<Vec3> nearGlow = {{-230.5f, 25.0f, -380.0f}, {-270.0f, 66.5f, -379.0f},
+                                      {-310.0f, 25.0f, -382.5f}, {-600.0f, 2.0f, -709.0f},
+                                      {-591.0f, 3.0f, -700.0f},  {-600.0f, 12.0f, -700.0f}};
+  points.insert(points.end(), nearGlow.begin(), nearGlow.end());
+  const GLuint noise = scene::flatNoise(0.0f, 0.25f);
+  rig::RenderOptions options;
+  options.inputs = {noise, noise, noise, noise};
+  options.uniforms = [=](GLuint p) {
+    glUniform1f(glGetUniformLocation(p, "uTorusFloatY"), floatY);
+    glUniform1f(glGetUniformLocation(p, "uFlash"), 1.0f);
+  };
+  const auto field = scene::probeAtPoints(scene::kCityScene,
+                                          "  vec4 m;\n"
+                                          "  float d = fField(p, m);\n"
+                                          "  outColor0 = vec4(d, m.w, 0.0, 0.0);\n",
+                                          points, options);
+  int blocks = 0, ground = 0, glow = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Vec3& p = points[i];
+    SCOPED_TRACE("point " + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]));
+    struct Candidate {
+      float distance, id;
+    };
+    const Candidate candidates[] = {{city_field::cityGlow({p[0], p[1], p[2]}, floatY), -1.0f},
+                                    {p[1] + 1.0f, 1.0f},
+                                    {city_field::buildings({p[0], p[1], p[2]}), 2.0f}};
+    Candidate nearest = candidates[0];
+    float runnerUp = 1e30f;
+    for (size_t k = 1; k < 3; ++k) {
+      if (candidates[k].distance < nearest.distance) {
+        runnerUp = nearest.distance;
+        nearest = candidates[k];
+      } else {
+        runnerUp = std::fmin(runnerUp, candidates[k].distance);
+      }
+    }
+    // The hash behind a block's turn, lean and size amplifies rounding (fused multiply-adds on
+    // the GPU) to about 1e-3 in its outputs, which moves a block's surface by up to a tenth.
+    const float tolerance = nearest.id == 2.0f ? 0.15f : 2e-3f;
+    EXPECT_NEAR(field[i][0], nearest.distance, tolerance);
+    if (runnerUp - nearest.distance > 2.0f * tolerance) {
+      EXPECT_EQ(field[i][1], nearest.id);
+    }
+    blocks += nearest.id == 2.0f;
+    ground += nearest.id == 1.0f;
+    glow += nearest.id == -1.0f;
+  }
+  EXPECT_GT(blocks, 0);
+  EXPECT_GT(ground, 0);
+  EXPECT_GT(glow, 0);
+  glDeleteTextures(1, &noise);
+}
+
+TEST(City, MaterialsByObjectId) {
+  // GetMaterial for each object id, and the building windows against the CPU's hash and
+  // colour model, on every face orientation of a block and at two thresholds.
+  struct Case {
+    const char* name;
+    std::array<float, 4> id;
+    scene::MaterialFields expected;
+  };
+  const float flash = 2.5f;
+  const Case cases[] = {
+      {"glow", {20.0f, 1.0f, 6.0f, -1.0f}, {0, 0, 0, 20, 1, 6, 0, 0, 0, 0, 0}},
+      {"ground", {3.0f, -1.0f, 7.0f, 1.0f}, {2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"nothing hit", {0.0f, 0.0f, 0.0f, 0.0f}, {2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  std::vector<Vec3> points;
+  std::vector<std::array<float, 4>> ids;
+  for (const Case& c : cases) {
+    points.push_back({1.0f, 2.0f, 3.0f});
+    ids.push_back(c.id);
+  }
+  // Block-frame points on faces where x or z is the larger coordinate, either sign.
+  const std::vector<Vec3> windows = spreadPoints(48, 11u, {-7, -60, -7}, {7, 40, 7});
+  for (const Vec3& w : windows) {
+    points.push_back({0.0f, 0.0f, 0.0f});
+    ids.push_back({w[0], w[1], w[2], 2.0f});
+  }
+  for (float threshold : {0.0f, 0.9f}) {
+    SCOPED_TRACE("uBuildingLights " + std::to_string(threshold));
+    rig::RenderOptions options;
+    options.uniforms = [=](GLuint p) {
+      glUniform1f(glGetUniformLocation(p, "uBuildingLights"), threshold);
+      glUniform1f(glGetUniformLocation(p, "uFlash"), flash);
+    };
+    const auto materials = scene::materialsAt(scene::kCityScene, points, ids, options);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(cases[i].name);
+      for (size_t f = 0; f < materials[i].size(); ++f) EXPECT_EQ(materials[i][f], cases[i].expected[f]) << f;
+    }
+    int lit = 0;
+    for (size_t i = 0; i < windows.size(); ++i) {
+      const auto& m = materials[std::size(cases) + i];
+      SCOPED_TRACE("window point " + std::to_string(i));
+      const Vec3 light = scene::windowLight(windows[i], 0.7f, threshold, flash);
+      for (size_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(m[c], 0.2f) << "albedo";
+        // Above a threshold the hash's rounding is amplified by up to 4 / (1 - threshold).
+        EXPECT_NEAR(m[3 + c], light[c], 1e-3f * flash + (threshold > 0.0f ? 0.15f * light[c] : 0.0f));
+      }
+      for (size_t f = 6; f < m.size(); ++f) EXPECT_EQ(m[f], 0.0f);
+      lit += light[0] + light[1] + light[2] > 0.0f;
+    }
+    EXPECT_GT(lit, 0);
+  }
 }
 
 }  // namespace

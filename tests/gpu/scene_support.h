@@ -20,6 +20,7 @@
 #include "player/curves.h"
 #include "show/string_table.h"
 #include "show/timeline.h"
+#include "tests/support/city_field.h"
 #include "tests/support/gl_rig.h"
 
 namespace scene {
@@ -40,6 +41,83 @@ inline rig::Program probeProgram(const std::vector<int>& sceneFragments, const s
   for (int index : sceneFragments) fragments.emplace_back(show::StringTable[index]);
   fragments.push_back(body);
   return rig::checkedProgram(fragments);
+}
+
+// Runs `statements` once per point with `vec3 p` set to the point (up to 64 points, one pixel
+// each) after the scene's fragments; the statements set outColor0.
+inline std::vector<std::array<float, 4>> probeAtPoints(const std::vector<int>& sceneFragments,
+                                                       const std::string& statements,
+                                                       const std::vector<Vec3>& points,
+                                                       rig::RenderOptions options) {
+  rig::Program program = probeProgram(sceneFragments,
+                                      "uniform vec3 uPoints[64];\n"
+                                      "void main() {\n"
+                                      "  vec3 p = uPoints[int(gl_FragCoord.x)];\n" +
+                                          statements + "}\n");
+  const auto setOthers = options.uniforms;
+  options.uniforms = [&](GLuint p) {
+    if (setOthers) setOthers(p);
+    glUniform3fv(glGetUniformLocation(p, "uPoints"), static_cast<GLsizei>(points.size()), points[0].data());
+  };
+  const rig::Image image = rig::render(program.name, static_cast<int>(points.size()), 1, options);
+  glDeleteProgram(program.name);
+  std::vector<std::array<float, 4>> values;
+  for (int i = 0; i < image.width; ++i) values.push_back(image.at(i, 0));
+  return values;
+}
+
+// All seven fields of a Material, in declaration order.
+using MaterialFields = std::array<float, 11>;
+
+// The scene's GetMaterial for hits at points[i] with material vectors ids[i] (up to 64).
+inline std::vector<MaterialFields> materialsAt(const std::vector<int>& sceneFragments,
+                                               const std::vector<Vec3>& points,
+                                               const std::vector<std::array<float, 4>>& ids,
+                                               rig::RenderOptions options) {
+  rig::Program program = probeProgram(sceneFragments,
+                                      "uniform vec3 uPoints[64];\n"
+                                      "uniform vec4 uIds[64];\n"
+                                      "void main() {\n"
+                                      "  int i = int(gl_FragCoord.x);\n"
+                                      "  Material a = GetMaterial(Hit(1.0, uPoints[i], vec3(0.0, 1.0, 0.0), uIds[i]));\n"
+                                      "  int row = int(gl_FragCoord.y);\n"
+                                      "  if (row == 0) outColor0 = vec4(a.albedo, a.specularity);\n"
+                                      "  else if (row == 1) outColor0 = vec4(a.additive, a.roughness);\n"
+                                      "  else outColor0 = vec4(a.reflectivity, a.blur, a.metallicity, 0.0);\n"
+                                      "}\n");
+  const auto setOthers = options.uniforms;
+  options.uniforms = [&](GLuint p) {
+    if (setOthers) setOthers(p);
+    glUniform3fv(glGetUniformLocation(p, "uPoints"), static_cast<GLsizei>(points.size()), points[0].data());
+    glUniform4fv(glGetUniformLocation(p, "uIds"), static_cast<GLsizei>(ids.size()), ids[0].data());
+  };
+  const rig::Image image = rig::render(program.name, static_cast<int>(points.size()), 3, options);
+  glDeleteProgram(program.name);
+  std::vector<MaterialFields> materials;
+  for (int i = 0; i < image.width; ++i) {
+    const auto a = image.at(i, 0), b = image.at(i, 1), c = image.at(i, 2);
+    materials.push_back({a[0], a[1], a[2], b[0], b[1], b[2], a[3], b[3], c[0], c[1], c[2]});
+  }
+  return materials;
+}
+
+// The window light of a block surface at `p` in the block's own frame: the building material's
+// additive colour, worked out on the CPU.
+inline Vec3 windowLight(Vec3 p, float hue, float threshold, float flash) {
+  if (std::fabs(p[0]) > std::fabs(p[2])) std::swap(p[0], p[2]);
+  const city_field::Vec4 rand = city_field::h4(
+      city_field::Vec2{std::floor(p[0] * 0.5f) + threshold, std::floor(p[1] * 4.0f) + threshold});
+  const float above = (rand.y - threshold) / (1.0f - threshold);
+  const float value = above >= 0.0f ? above * above * above * above * flash : 0.0f;
+  const float h = hue + 0.35f * rand.x, saturation = 0.7f + 0.3f * rand.z;
+  const float offsets[3] = {1.0f, 2.0f / 3.0f, 1.0f / 3.0f};
+  Vec3 rgb;
+  for (size_t c = 0; c < 3; ++c) {
+    const float channel =
+        std::fmin(1.0f, std::fmax(0.0f, std::fabs(city_field::fract(offsets[c] + h) * 6.0f - 3.0f) - 1.0f));
+    rgb[c] = value * (1.0f + (channel - 1.0f) * saturation);
+  }
+  return rgb;
 }
 
 // A repeating 4 x 4 noise texture of constant channels: flat ground and flat water, so that
