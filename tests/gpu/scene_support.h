@@ -74,17 +74,18 @@ inline std::vector<MaterialFields> materialsAt(const std::vector<int>& sceneFrag
                                                const std::vector<Vec3>& points,
                                                const std::vector<std::array<float, 4>>& ids,
                                                rig::RenderOptions options) {
-  rig::Program program = probeProgram(sceneFragments,
-                                      "uniform vec3 uPoints[64];\n"
-                                      "uniform vec4 uIds[64];\n"
-                                      "void main() {\n"
-                                      "  int i = int(gl_FragCoord.x);\n"
-                                      "  Material a = GetMaterial(Hit(1.0, uPoints[i], vec3(0.0, 1.0, 0.0), uIds[i]));\n"
-                                      "  int row = int(gl_FragCoord.y);\n"
-                                      "  if (row == 0) outColor0 = vec4(a.albedo, a.specularity);\n"
-                                      "  else if (row == 1) outColor0 = vec4(a.additive, a.roughness);\n"
-                                      "  else outColor0 = vec4(a.reflectivity, a.blur, a.metallicity, 0.0);\n"
-                                      "}\n");
+  rig::Program program =
+      probeProgram(sceneFragments,
+                   "uniform vec3 uPoints[64];\n"
+                   "uniform vec4 uIds[64];\n"
+                   "void main() {\n"
+                   "  int i = int(gl_FragCoord.x);\n"
+                   "  Material a = GetMaterial(Hit(1.0, uPoints[i], vec3(0.0, 1.0, 0.0), uIds[i]));\n"
+                   "  int row = int(gl_FragCoord.y);\n"
+                   "  if (row == 0) outColor0 = vec4(a.albedo, a.specularity);\n"
+                   "  else if (row == 1) outColor0 = vec4(a.additive, a.roughness);\n"
+                   "  else outColor0 = vec4(a.reflectivity, a.blur, a.metallicity, 0.0);\n"
+                   "}\n");
   const auto setOthers = options.uniforms;
   options.uniforms = [&](GLuint p) {
     if (setOthers) setOthers(p);
