@@ -195,9 +195,17 @@ TEST(ReflectionMain, ReducedRegionAndSkippedBlocks) {
   setTint(4, 0, {0, 0, 0, 0.75f});          // block (2, 0): no tint but a blur: traced, black
   setTint(6, 4, {0.5f, 0.25f, 1, 0.125f});  // block (3, 2): tinted sky
   setTint(7, 5, {0, 0, 0, 0});              // not its lower-left pixel: no effect
+  const testscene::Camera camera = lookingDown();
+  // Block (3, 1) reflects from a point just in front of the sphere: its ray starts at the stored
+  // position, not at the camera, and so hits the sphere instead of the sky.
+  const Vec3 towardsSphere = reflectedRay(camera, 3, 1, width, height, {0, 1, 0});
+  const Vec3 nearSphere = {testscene::kSphereCentre[0] - towardsSphere[0] * 1.15f,
+                           testscene::kSphereCentre[1] - towardsSphere[1] * 1.15f,
+                           testscene::kSphereCentre[2] - towardsSphere[2] * 1.15f};
+  ASSERT_GT(nearSphere[1], 0.01f) << "above the ground";
+  std::copy(nearSphere.begin(), nearSphere.end(), positions.begin() + (1 * 2 * width + 3 * 2) * 4);
   GLuint positionTexture = rig::makeTexture(width, height, positions);
   GLuint tintTexture = rig::makeTexture(width, height, tints);
-  const testscene::Camera camera = lookingDown();
 
   const Texels out =
       renderReflection(reflectionProgram(), camera, positionTexture, tintTexture, width, height);
@@ -210,6 +218,17 @@ TEST(ReflectionMain, ReducedRegionAndSkippedBlocks) {
         continue;
       }
       const auto t = texel(tints, width, 2 * x, 2 * y);
+      if (x == 3 && y == 1) {
+        // The sphere, lit by its albedo at most and its emitted colour at least.
+        for (int k = 0; k < 3; ++k) {
+          const size_t c = size_t(k);
+          EXPECT_GE(px[c], testscene::kSphereAdditive[c] - 0.01f) << "channel " << k;
+          EXPECT_LE(px[c], testscene::kSphereAlbedo[c] + testscene::kSphereAdditive[c] + 0.01f)
+              << "channel " << k;
+        }
+        EXPECT_EQ(px[3], t[3]);
+        continue;
+      }
       const Vec3 sky = testscene::fogColorCpu(reflectedRay(camera, x, y, width, height, {0, 1, 0}));
       for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(px[size_t(k)], sky[size_t(k)] * t[size_t(k)], 1e-3) << x << "," << y;
