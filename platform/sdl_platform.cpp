@@ -35,7 +35,9 @@ void requestContextAttributes(int depthBits) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  // No alpha channel: the anti-aliasing pass leaves arbitrary values in the screen's alpha, and a
+  // compositor honouring an alpha visual would let the desktop show through the picture.
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
 }
 

@@ -63,6 +63,45 @@ TEST(Camera, ZeroAnglesGiveTheExactIdentity) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(frame.uV[i], identity[i]) << "float " << i;
 }
 
+// At a quarter turn the precision rule shows: every cosine is the sine of the float sum
+// angle + 1.5707964, so cos(1.5707964) comes out as sin(3.1415927f) (about -8.7e-8, not the
+// true -4.4e-8) and cos(-1.5707964) exactly 0, while Ry's cosine, taken at -y, is exactly 0 at
+// y = 1.5707964. A plain cos,
+// or Ry built from +y, misses these by more than any rounding.
+TEST(Camera, QuarterTurnsFollowTheSineOfTheRoundedSum) {
+  const float q = player::kQuarterTurn;
+  const float sinPi = static_cast<float>(std::sin(static_cast<double>(q + q)));  // sin(3.1415927f)
+  ASSERT_LT(sinPi, -8e-8f);
+  struct Case {
+    float x, y, z;
+    float rows[3][3];
+  };
+  const Case cases[] = {
+      {q, 0, 0, {{1, 0, 0}, {0, sinPi, 1}, {0, -1, sinPi}}},
+      {-q, 0, 0, {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}},
+      {0, q, 0, {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}},
+      {0, -q, 0, {{sinPi, 0, -1}, {0, 1, 0}, {1, 0, sinPi}}},
+      {0, 0, q, {{sinPi, 1, 0}, {-1, sinPi, 0}, {0, 0, 1}}},
+  };
+  for (const Case& c : cases) {
+    player::FrameState frame;
+    player::setCameraAngles(frame, c.x, c.y, c.z);
+    for (int r = 0; r < 3; ++r) {
+      for (int col = 0; col < 3; ++col) {
+        EXPECT_EQ(frame.uV[4 * r + col], c.rows[r][col])
+            << "angles " << c.x << " " << c.y << " " << c.z << " row " << r << " column " << col;
+      }
+    }
+  }
+  // The frustum's tangent divides the same sine and cosine: at a quarter turn it is
+  // 1 / sin(3.1415927f), about half of what tan(1.5707964f) gives.
+  player::FrameState frame;
+  player::setCameraFrustum(frame, q, 1, 1);
+  const float t = static_cast<float>(std::sin(static_cast<double>(q)) / std::sin(static_cast<double>(q + q)));
+  EXPECT_FLOAT_EQ(frame.uFrustum[13], t);
+  EXPECT_FLOAT_EQ(frame.uFrustum[12], t);
+}
+
 TEST(Camera, FrustumCornersFollowTheHalfAngleAndAspect) {
   struct Case {
     float halfAngle;

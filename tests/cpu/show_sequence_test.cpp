@@ -37,6 +37,7 @@ class FakeRuntime : public player::Runtime {
   void drawLoadingBar(float progress, float fade) override {
     fades.push_back(fade);
     progresses.push_back(progress);
+    if (fade == 1.0f) calls.push_back("step");  // a loading step; fade-in frames are below 1
   }
   void buildProgram(int index) override { calls.push_back("program " + std::to_string(index)); }
   void createRenderTargets() override { calls.push_back("targets"); }
@@ -57,9 +58,11 @@ TEST(LoadingSequence, RunsTheStepsInOrderAndNeverFillsTheBar) {
   float progress = 0.0f;
   const std::uint32_t startTick = player::runLoadingSequence(runtime, progress);
 
-  std::vector<std::string> expected = {"loadingProgram"};
-  for (int i = 0; i < 25; ++i) expected.push_back("program " + std::to_string(i));
-  expected.insert(expected.end(), {"targets", "warmUp", "music"});
+  // The bar advances once after the fade-in, after each program, after the targets, after the
+  // warm-up frame and after the music has started.
+  std::vector<std::string> expected = {"loadingProgram", "step"};
+  for (int i = 0; i < 25; ++i) expected.insert(expected.end(), {"program " + std::to_string(i), "step"});
+  expected.insert(expected.end(), {"targets", "step", "warmUp", "step", "music", "step"});
   EXPECT_EQ(runtime.calls, expected);
 
   ASSERT_EQ(runtime.frames.size(), 1u);
@@ -89,6 +92,10 @@ TEST(LoadingSequence, FadeInStartsAtZeroAndNeverDrawsFullFadeInsideItsLoop) {
     for (size_t i = 0; i < fadeFrames; ++i) {
       EXPECT_LT(runtime.fades[i], 1.0f) << "step " << step;
       EXPECT_EQ(runtime.progresses[i], 0.0f);
+      // Each later frame reads the clock once more: elapsed milliseconds times 0.004 in floats.
+      if (i > 0) {
+        EXPECT_EQ(runtime.fades[i], static_cast<float>(step * i) * 0.004f) << "step " << step;
+      }
     }
     for (size_t i = fadeFrames; i < runtime.fades.size(); ++i) EXPECT_EQ(runtime.fades[i], 1.0f);
   }
