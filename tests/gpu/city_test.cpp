@@ -453,8 +453,7 @@ TEST(City, MaterialsByObjectId) {
       const Vec3 light = scene::windowLight(windows[i], 0.7f, threshold, flash);
       for (size_t c = 0; c < 3; ++c) {
         EXPECT_EQ(m[c], 0.2f) << "albedo";
-        // Above a threshold the hash's rounding is amplified by up to 4 / (1 - threshold).
-        EXPECT_NEAR(m[3 + c], light[c], 1e-3f * flash + (threshold > 0.0f ? 0.15f * light[c] : 0.0f));
+        EXPECT_NEAR(m[3 + c], light[c], scene::windowTolerance(threshold, flash));
       }
       for (size_t f = 6; f < m.size(); ++f) EXPECT_EQ(m[f], 0.0f);
       lit += light[0] + light[1] + light[2] > 0.0f;

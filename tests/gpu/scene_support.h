@@ -121,6 +121,13 @@ inline Vec3 windowLight(Vec3 p, float hue, float threshold, float flash) {
   return rgb;
 }
 
+// How far a GPU window light may stray from windowLight: the hash's outputs differ from the
+// CPU's by up to about 2e-3 (fused multiply-adds), which the fourth power above the threshold
+// amplifies by up to 4 / (1 - threshold), relative to uFlash.
+inline float windowTolerance(float threshold, float flash) {
+  return (1e-3f + 8e-3f / (1.0f - threshold)) * flash;
+}
+
 // A repeating 4 x 4 noise texture of constant channels: flat ground and flat water, so that
 // geometry is known exactly.
 inline GLuint flatNoise(float red, float green) {

@@ -1,10 +1,12 @@
 // The water scene on llvmpipe: its programs build; nothing exists beyond the cut at z = 0;
 // the water is the only reflective surface and carries its tint; a reflection that leaves
 // the scene returns the plain sky times that tint; lighting below y = 0 is tinted; the sky
-// is tinted only where it is seen through the water body; the egg shrinks with uBlack.
+// is tinted only where it is seen through the water body; the egg shrinks with uBlack; the
+// field, the materials and the sky agree with a CPU model of the scene.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -348,6 +350,220 @@ TEST(Water, EggGlowsWithUEggAndShrinksWithUBlack) {
     EXPECT_EQ(v[3], -1.0f);
   }
   glDeleteProgram(program.name);
+}
+
+std::vector<Vec3> spreadPoints(int count, std::uint32_t seed, Vec3 low, Vec3 high) {
+  std::vector<Vec3> points;
+  for (int i = 0; i < count; ++i) {
+    Vec3 p;
+    for (size_t c = 0; c < 3; ++c) {
+      seed = seed * 1664525u + 1013904223u;
+      p[c] = low[c] + (high[c] - low[c]) * static_cast<float>(seed >> 8) / 16777216.0f;
+    }
+    points.push_back(p);
+  }
+  return points;
+}
+
+TEST(Water, FieldMatchesTheCpuModel) {
+  // fField and its object id against the union worked out on the CPU, on a flat stand-in
+  // texture (red 0.5: the slab is 0.1 thick each side, the floor at -30.5): the egg at beat 3
+  // shrunk by uBlack 0.2, the slab, the floor and the nest sharing an id, the moved and turned
+  // grid, and the cut at z = 0.
+  const float beats = 3.0f, black = 0.2f, noiseRed = 0.5f;
+  std::vector<Vec3> points = spreadPoints(30, 5u, {-330, -34, -15}, {30, 12, 520});
+  const std::vector<Vec3> special = {
+      {-240.0f, -29.0f, 488.0f}, {-238.0f, -25.0f, 489.0f}, {-240.0f, -20.0f, 491.0f},
+      {-243.5f, -30.0f, 488.0f}, {-235.0f, -30.0f, 488.0f}, {-240.0f, -28.5f, 493.0f},
+      {-244.0f, -31.0f, 484.5f}, {-200.0f, -29.8f, 470.0f}, {-150.0f, 0.05f, 300.0f},
+      {-150.0f, -0.08f, 301.0f}, {-160.0f, 0.6f, 2.0f},     {-160.0f, 0.05f, -0.5f},
+      {-150.0f, -10.0f, -3.0f}};
+  points.insert(points.end(), special.begin(), special.end());
+  const GLuint noise = scene::flatNoise(noiseRed, 0.0f);
+  rig::RenderOptions options;
+  options.inputs = {noise, noise, noise, noise};
+  options.uniforms = [=](GLuint p) {
+    glUniform1f(glGetUniformLocation(p, "uBeats"), beats);
+    glUniform1f(glGetUniformLocation(p, "uBlack"), black);
+    glUniform1f(glGetUniformLocation(p, "uEgg"), 1.0f);
+  };
+  const auto field = scene::probeAtPoints(scene::kWaterScene,
+                                          "  vec4 m;\n"
+                                          "  float d = fField(p, m);\n"
+                                          "  outColor0 = vec4(d, m.w, 0.0, 0.0);\n",
+                                          points, options);
+  int seen[4] = {};
+  for (size_t i = 0; i < points.size(); ++i) {
+    const city_field::Vec3 p = {points[i][0], points[i][1], points[i][2]};
+    SCOPED_TRACE("point " + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z));
+    struct Candidate {
+      float distance, id;
+    };
+    const Candidate candidates[] = {{city_field::egg(p, beats, black), -1.0f},
+                                    {std::fabs(p.y) - 0.2f + noiseRed * 0.2f, 1.0f},
+                                    {std::fmin(p.y + 30.0f + noiseRed, city_field::nest(p)), 3.0f},
+                                    {city_field::waterBuildings(p), 2.0f}};
+    Candidate nearest = candidates[0];
+    float runnerUp = 1e30f;
+    for (size_t k = 1; k < std::size(candidates); ++k) {
+      if (candidates[k].distance < nearest.distance) {
+        runnerUp = nearest.distance;
+        nearest = candidates[k];
+      } else {
+        runnerUp = std::fmin(runnerUp, candidates[k].distance);
+      }
+    }
+    // The block hash amplifies rounding (see the city's test); the rest is plain arithmetic.
+    const float tolerance = nearest.id == 2.0f ? 0.15f : 2e-3f;
+    EXPECT_NEAR(field[i][0], std::fmax(-p.z, nearest.distance), tolerance);
+    if (runnerUp - nearest.distance > 2.0f * tolerance) {
+      EXPECT_EQ(field[i][1], nearest.id);
+    }
+    if (-p.z < nearest.distance) ++seen[nearest.id < 0.0f ? 0 : static_cast<int>(nearest.id)];
+  }
+  for (int id = 0; id < 4; ++id)
+    EXPECT_GT(seen[id], 0) << "object " << (id == 0 ? -1 : id) << " nearest somewhere";
+  glDeleteTextures(1, &noise);
+}
+
+TEST(Water, MaterialsByObjectId) {
+  // GetMaterial for each object id. A block's windows (hue 0.2) match the CPU's model above
+  // the surface and are multiplied by (0.05, 0.25, 0.25) below it.
+  struct Case {
+    const char* name;
+    std::array<float, 4> id;
+    scene::MaterialFields expected;
+  };
+  const Case cases[] = {
+      {"egg", {50.0f, 25.0f, 5.0f, -1.0f}, {50, 25, 5, 5, 2.5f, 0.5f, 0, 0, 0, 0, 0}},
+      {"water", {3.0f, 0.1f, 7.0f, 1.0f}, {0.2f, 1, 1, 0, 0, 0, 0.1f, 0.3f, 1, 0, 1}},
+      {"floor and nest", {3.0f, -30.0f, 7.0f, 3.0f}, {0.2f, 0.1f, 0.2f, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"nothing hit", {0.0f, 0.0f, 0.0f, 0.0f}, {0.2f, 0.1f, 0.2f, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  std::vector<Vec3> points;
+  std::vector<std::array<float, 4>> ids;
+  for (const Case& c : cases) {
+    points.push_back({1.0f, 2.0f, 3.0f});
+    ids.push_back(c.id);
+  }
+  const std::vector<Vec3> windows = spreadPoints(24, 13u, {-7, -60, -7}, {7, 40, 7});
+  for (float height : {1.0f, -1.0f}) {
+    for (const Vec3& w : windows) {
+      points.push_back({0.0f, height, 0.0f});
+      ids.push_back({w[0], w[1], w[2], 2.0f});
+    }
+  }
+  const float flash = 3.0f;
+  rig::RenderOptions options;
+  options.uniforms = [=](GLuint p) {
+    glUniform1f(glGetUniformLocation(p, "uBuildingLights"), 0.0f);
+    glUniform1f(glGetUniformLocation(p, "uFlash"), flash);
+  };
+  const auto materials = scene::materialsAt(scene::kWaterScene, points, ids, options);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    for (size_t f = 0; f < materials[i].size(); ++f)
+      EXPECT_FLOAT_EQ(materials[i][f], cases[i].expected[f]) << f;
+  }
+  const float submerged[3] = {0.05f, 0.25f, 0.25f};
+  for (size_t i = 0; i < windows.size(); ++i) {
+    SCOPED_TRACE("window point " + std::to_string(i));
+    const Vec3 light = scene::windowLight(windows[i], 0.2f, 0.0f, flash);
+    const auto& above = materials[std::size(cases) + i];
+    const auto& below = materials[std::size(cases) + windows.size() + i];
+    for (size_t c = 0; c < 3; ++c) {
+      EXPECT_EQ(above[c], 0.2f);
+      EXPECT_EQ(below[c], 0.2f);
+      EXPECT_NEAR(above[3 + c], light[c], scene::windowTolerance(0.0f, flash));
+      EXPECT_NEAR(below[3 + c], above[3 + c] * submerged[c], 1e-6f * flash);
+    }
+  }
+}
+
+// The water's sky along a ray, worked out on the CPU.
+Vec3 waterSkyReference(Vec3 o, Vec3 d) {
+  auto smooth = [](float e0, float e1, float x) {
+    const float t = std::fmin(1.0f, std::fmax(0.0f, (x - e0) / (e1 - e0)));
+    return t * t * (3.0f - 2.0f * t);
+  };
+  auto sign = [](float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); };
+  const Vec3 sunDirection = scene::normalized({0.0f, 0.1f, 1.0f}), sunColour = {3.5f, 1.5f, 1.0f};
+  const Vec3 low = {0.2f, 0.4f, 0.6f}, high = {0.02f, 0.01f, 0.04f};
+  const float z = scene::dot(d, sunDirection);
+  float sun = (z * 0.5f + 0.5f) * 0.1f + smooth(0.9f, 1.0f, z) * 0.2f + smooth(0.999f, 1.0f, z);
+  sun += 1.0f - std::pow(std::fabs(d[1]), 0.1f);
+  sun *= 1.0f / (1.0f + std::fmax(0.0f, -o[1] * 0.05f));
+  Vec3 result;
+  for (size_t c = 0; c < 3; ++c) {
+    const float sky = low[c] + (high[c] - low[c]) * (d[1] * 0.5f + 0.5f);
+    result[c] = sky + (sunColour[c] - sky) * sun * sun;
+  }
+  const float t = -o[1] / d[1];
+  if (sign(t) == sign(o[1]) || (o[2] + d[2] * t > 0.0f && o[1] < 0.0f)) {
+    if (sign(-o[2] / d[2]) != sign(o[2])) {
+      for (size_t c = 0; c < 3; ++c) result[c] *= kTint[c];
+    }
+  }
+  return result;
+}
+
+TEST(Water, SkyMatchesTheCpuModel) {
+  // FogColor along rays from above and below the surface, on both sides of the cut, towards
+  // the sun's disc, its halo and the horizon.
+  const Vec3 sun = scene::normalized({0.0f, 0.1f, 1.0f});
+  struct Ray {
+    const char* name;
+    Vec3 origin, direction;
+  };
+  const Ray rays[] = {
+      {"up towards +z from above", {0, 10, 10}, scene::normalized({0.2f, 0.5f, 1.0f})},
+      {"down towards +z from above", {0, 10, 10}, scene::normalized({0.3f, -0.6f, 1.0f})},
+      {"down towards -z from above", {0, 10, 10}, scene::normalized({0.3f, -0.6f, -1.0f})},
+      {"up through the surface from under water", {0, -5, 10}, scene::normalized({0.1f, 1.0f, 0.4f})},
+      {"up past the cut from under water", {0, -5, -10}, scene::normalized({0.0f, 1.0f, 0.3f})},
+      {"at the sun from 20 under water", {0, -20, 10}, sun},
+      {"at the sun from above", {0, 10, 10}, sun},
+      {"the edge of the disc", {0, 10, 10}, scene::normalized({0.03f, 0.1f, 1.0f})},
+      {"in the halo", {0, 10, 10}, scene::normalized({0.3f, 0.15f, 1.0f})},
+      {"along the horizon", {0, 10, 10}, scene::normalized({1.0f, 0.001f, 0.2f})},
+  };
+  std::vector<Vec3> origins, directions;
+  for (const Ray& r : rays) {
+    origins.push_back(r.origin);
+    directions.push_back(r.direction);
+  }
+  const auto sky = waterSky(origins, directions);
+  for (size_t i = 0; i < std::size(rays); ++i) {
+    SCOPED_TRACE(rays[i].name);
+    const Vec3 expected = waterSkyReference(rays[i].origin, rays[i].direction);
+    for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(sky[i][c], expected[c], 2e-3f * expected[c] + 1e-6f);
+  }
+}
+
+TEST(Water, SunAttenuationAndPlaneCrossing) {
+  // SunAttenuation of the height in x; the signed parameter at which a ray from (1, 4, 2) along
+  // direction (0.6, -0.8, 0) (whose y is p.y) meets the plane through (0, p.z, 0) facing up.
+  struct Case {
+    Vec3 input;
+    float attenuation, crossing;
+  };
+  const Case cases[] = {{{10.0f, -0.8f, 0.0f}, 1.0f, 5.0f},
+                        {{0.0f, -0.8f, -4.0f}, 1.0f, 10.0f},
+                        {{-20.0f, 0.8f, 0.0f}, 0.5f, -5.0f},
+                        {{-30.0f, -0.8f, 8.0f}, 0.4f, -5.0f}};
+  std::vector<Vec3> points;
+  for (const Case& c : cases) points.push_back(c.input);
+  const auto values = scene::probeAtPoints(
+      scene::kWaterScene,
+      "  Ray ray = Ray(vec3(1.0, 4.0, 2.0), vec3(0.6, p.y, 0.0));\n"
+      "  outColor0 = vec4(SunAttenuation(p.x), RayPlaneIsect(ray, vec3(0.0, p.z, 0.0), vec3(0.0, 1.0, 0.0)), "
+      "0.0, 0.0);\n",
+      points, {});
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    EXPECT_FLOAT_EQ(values[i][0], cases[i].attenuation);
+    EXPECT_FLOAT_EQ(values[i][1], cases[i].crossing);
+  }
 }
 
 }  // namespace
