@@ -121,6 +121,10 @@ bool openDisplay(const DisplayRequest& request, Display& display) {
   SDL_ShowCursor(SDL_DISABLE);
   SDL_RaiseWindow(gWindow);
   readDrawableSize(display);
+  // The loading bar draws over whatever viewport the context starts with. That is the size the
+  // window was created at, which differs from the drawable when the mode switch or the window
+  // manager resized it, so start from the size every later pass uses.
+  glViewport(0, 0, display.width, display.height);
   return true;
 }
 
