@@ -566,4 +566,44 @@ TEST(Water, SunAttenuationAndPlaneCrossing) {
   }
 }
 
+TEST(Water, SunAndCounterLight) {
+  // A plain diffuse sample high above every block, in the sun's open path, with the egg dark:
+  // facing the sun it receives the sun colour dimmed by the height of the ray's origin (not of
+  // the sample); facing away, only the counter-light (0, 0.1, 0.1).
+  struct Case {
+    const char* name;
+    float originHeight, facing;
+    Vec3 expected;
+  };
+  const Case cases[] = {
+      {"facing the sun, eye above", 70.0f, 1.0f, {3.5f, 1.5f, 1.0f}},
+      {"facing the sun, eye 20 under water", -20.0f, 1.0f, {1.75f, 0.75f, 0.5f}},
+      {"facing the sun, eye 30 under water", -30.0f, 1.0f, {1.4f, 0.6f, 0.4f}},
+      {"facing away", 70.0f, -1.0f, {0.0f, 0.1f, 0.1f}},
+  };
+  std::vector<Vec3> inputs;
+  for (const Case& c : cases) inputs.push_back({c.originHeight, c.facing, 0.0f});
+  const GLuint noise = scene::flatNoise(0.5f, 0.0f);
+  rig::RenderOptions options;
+  options.inputs = {noise, noise, noise, noise};
+  options.uniforms = [](GLuint p) {
+    glUniform1f(glGetUniformLocation(p, "uEgg"), 0.0f);
+    glUniform1f(glGetUniformLocation(p, "uBlack"), 0.0f);
+  };
+  const auto light = scene::probeAtPoints(
+      scene::kWaterScene,
+      "  vec3 point = vec3(-60.0, 60.0, 100.0);\n"
+      "  vec3 origin = vec3(-60.0, p.x, 90.0);\n"
+      "  Ray ray = Ray(origin, normalize(point - origin));\n"
+      "  Hit hit = Hit(length(point - origin), point, uSunDir * p.y, vec4(point, 3.0));\n"
+      "  Material mat = Material(vec3(1.0), vec3(0.0), 0.0, 1.0, 0.0, 0.0, 0.0);\n"
+      "  outColor0 = vec4(Lighting(LightData(ray, hit, mat)), 0.0);\n",
+      inputs, options);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(light[i][c], cases[i].expected[c], 1e-5f);
+  }
+  glDeleteTextures(1, &noise);
+}
+
 }  // namespace
