@@ -23,7 +23,7 @@ struct Display {
 };
 
 // Opens the borderless desktop-sized window with a compatibility GL context (double buffer,
-// RGBA 8/8/8/8, depth 32 falling back to 24, 16, 0), hides the cursor and makes the context
+// RGB 8/8/8 with no alpha, depth 32 falling back to 24, 16, 0), hides the cursor and makes the context
 // current. Returns false after one line on stderr when no usable window or context exists
 // (no GL 4.2, no compatibility profile or no separable programs).
 bool openDisplay(const DisplayRequest& request, Display& display);
