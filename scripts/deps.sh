@@ -19,5 +19,5 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libepoxy-dev
-  libpng-dev libcli11-dev libstb-dev libgtest-dev libbenchmark-dev libgl1-mesa-dri)
-TEST_PACKAGES=(glslang-tools ffmpeg xvfb xauth xdotool)
+  libpng-dev libcli11-dev libgtest-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
+TEST_PACKAGES=(glslang-tools ffmpeg xvfb x11-utils xdotool python3)
