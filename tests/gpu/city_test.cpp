@@ -14,6 +14,7 @@
 
 namespace {
 
+using scene::spreadPoints;
 using scene::Vec3;
 
 constexpr int kWidth = 24;
@@ -333,20 +334,6 @@ TEST(City, RingAndSphereGlowAndLightWhatFacesThem) {
   }
   glDeleteTextures(1, &noise);
   glDeleteProgram(program.name);
-}
-
-// Points spread over a few cells of the grid, from below the ground to above most blocks.
-std::vector<Vec3> spreadPoints(int count, std::uint32_t seed, Vec3 low, Vec3 high) {
-  std::vector<Vec3> points;
-  for (int i = 0; i < count; ++i) {
-    Vec3 p;
-    for (size_t c = 0; c < 3; ++c) {
-      seed = seed * 1664525u + 1013904223u;
-      p[c] = low[c] + (high[c] - low[c]) * static_cast<float>(seed >> 8) / 16777216.0f;
-    }
-    points.push_back(p);
-  }
-  return points;
 }
 
 TEST(City, FieldMatchesTheCpuModel) {

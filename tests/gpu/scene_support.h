@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -34,6 +35,20 @@ inline const std::vector<int> kWaterScene = {0, 48, 1, 2, 6, 7, 49, 50};
 
 using rig::joined;
 using rig::showProgram;
+
+// `count` repeatable pseudo-random points in the box from `low` to `high`.
+inline std::vector<Vec3> spreadPoints(int count, std::uint32_t seed, Vec3 low, Vec3 high) {
+  std::vector<Vec3> points;
+  for (int i = 0; i < count; ++i) {
+    Vec3 p;
+    for (size_t c = 0; c < 3; ++c) {
+      seed = seed * 1664525u + 1013904223u;
+      p[c] = low[c] + (high[c] - low[c]) * static_cast<float>(seed >> 8) / 16777216.0f;
+    }
+    points.push_back(p);
+  }
+  return points;
+}
 
 // The scene's fragments followed by `body` (declarations and a main).
 inline rig::Program probeProgram(const std::vector<int>& sceneFragments, const std::string& body) {

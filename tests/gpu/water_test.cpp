@@ -15,6 +15,7 @@
 
 namespace {
 
+using scene::spreadPoints;
 using scene::Vec3;
 
 constexpr float kTint[3] = {0.2f, 1.0f, 1.0f};
@@ -350,19 +351,6 @@ TEST(Water, EggGlowsWithUEggAndShrinksWithUBlack) {
     EXPECT_EQ(v[3], -1.0f);
   }
   glDeleteProgram(program.name);
-}
-
-std::vector<Vec3> spreadPoints(int count, std::uint32_t seed, Vec3 low, Vec3 high) {
-  std::vector<Vec3> points;
-  for (int i = 0; i < count; ++i) {
-    Vec3 p;
-    for (size_t c = 0; c < 3; ++c) {
-      seed = seed * 1664525u + 1013904223u;
-      p[c] = low[c] + (high[c] - low[c]) * static_cast<float>(seed >> 8) / 16777216.0f;
-    }
-    points.push_back(p);
-  }
-  return points;
 }
 
 TEST(Water, FieldMatchesTheCpuModel) {
