@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "tools/showtool_capture_pipeline.h"
-#include "tools/showtool_encoder.h"
-#include "tools/showtool_renderer.h"
-#include "tools/showtool_show_time.h"
+#include "tools/showtool/render/capture_pipeline.h"
+#include "tools/showtool/media/encoder.h"
+#include "tools/showtool/render/renderer.h"
+#include "tools/showtool/cli/show_time.h"
 
 namespace {
 

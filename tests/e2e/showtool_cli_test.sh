@@ -4,7 +4,7 @@
 # stderr, a non-zero status, and no file (not even a partial one) under the requested name.
 # Also: inspect prints the scene and camera, as text and as JSON.
 set -u
-showtool="$BUILD_DIR/tools/showtool"
+showtool="$BUILD_DIR/tools/showtool/showtool"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

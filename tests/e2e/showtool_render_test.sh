@@ -3,7 +3,7 @@
 # textures as PFM files, captured frames that equal stills at the same times, and a capture
 # that starts late equal to one from the start.
 set -u
-showtool="$BUILD_DIR/tools/showtool"
+showtool="$BUILD_DIR/tools/showtool/showtool"
 fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
 # Tiny frames are all per-pass overhead, which llvmpipe's worker threads only add to.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0

@@ -2,7 +2,7 @@
 # showtool's videos: an mp4 of one second has 30 frames and a sound track as long, music
 # shorter than the span is padded rather than cutting the video, and odd sizes encode.
 set -u
-showtool="$BUILD_DIR/tools/showtool"
+showtool="$BUILD_DIR/tools/showtool/showtool"
 fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
 # Tiny frames are all per-pass overhead, which llvmpipe's worker threads only add to.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0

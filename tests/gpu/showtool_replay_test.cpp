@@ -13,8 +13,8 @@
 #include "player/frame_renderer.h"
 #include "player/gpu_resources.h"
 #include "player/show_sequence.h"
-#include "tools/showtool_renderer.h"
-#include "tools/showtool_show_time.h"
+#include "tools/showtool/render/renderer.h"
+#include "tools/showtool/cli/show_time.h"
 
 namespace {
 

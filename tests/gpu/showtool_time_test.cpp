@@ -8,10 +8,10 @@
 
 #include "player/curves.h"
 #include "show/timeline.h"
-#include "tools/showtool_args.h"
-#include "tools/showtool_capture_pipeline.h"
-#include "tools/showtool_error.h"
-#include "tools/showtool_show_time.h"
+#include "tools/showtool/cli/args.h"
+#include "tools/showtool/render/capture_pipeline.h"
+#include "tools/showtool/cli/error.h"
+#include "tools/showtool/cli/show_time.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tools/showtool_readback.h"
+#include "tools/showtool/render/readback.h"
 
 #include <cstring>
 
-#include "tools/showtool_error.h"
-#include "tools/showtool_renderer.h"
+#include "tools/showtool/cli/error.h"
+#include "tools/showtool/render/renderer.h"
 
 namespace showtool {
 

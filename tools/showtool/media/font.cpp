@@ -1,4 +1,4 @@
-#include "tools/showtool_font.h"
+#include "tools/showtool/media/font.h"
 
 namespace showtool {
 namespace {

@@ -9,8 +9,8 @@
 #include "player/gpu_state.h"
 #include "show/string_table.h"
 #include "show/timeline.h"
-#include "tools/showtool_args.h"
-#include "tools/showtool_commands.h"
+#include "tools/showtool/cli/args.h"
+#include "tools/showtool/commands/commands.h"
 
 namespace showtool {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <functional>
 
-#include "tools/showtool_args.h"
-#include "tools/showtool_frame_queue.h"
-#include "tools/showtool_renderer.h"
+#include "tools/showtool/cli/args.h"
+#include "tools/showtool/render/frame_queue.h"
+#include "tools/showtool/render/renderer.h"
 
 namespace showtool {
 

@@ -1,6 +1,6 @@
-// SDL2 / SDL2_mixer / libepoxy implementation of the platform seam.
+// The platform seam over SDL2 and libepoxy: window, GL context, messages, keys, clock,
+// presentation and exit. The music is in sdl_audio.cpp.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -163,22 +163,6 @@ bool escapePressed() {
   bool pressed = gEscapeSeen || keys[SDL_SCANCODE_ESCAPE];
   gEscapeSeen = false;
   return pressed;
-}
-
-void startMusic(const char* fileName) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-    std::fprintf(stderr, "no audio device, playing in silence: %s\n", SDL_GetError());
-    return;
-  }
-  Mix_Init(MIX_INIT_MP3);
-  Mix_Music* music = Mix_LoadMUS(fileName);  // streamed from the file while it plays
-  if (!music) {
-    std::fprintf(stderr, "cannot play %s, playing in silence: %s\n", fileName, Mix_GetError());
-    return;
-  }
-  if (Mix_PlayMusic(music, 1) != 0) {
-    std::fprintf(stderr, "cannot play %s, playing in silence: %s\n", fileName, Mix_GetError());
-  }
 }
 
 void exitProcess(int status) {

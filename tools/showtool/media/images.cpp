@@ -1,4 +1,4 @@
-#include "tools/showtool_images.h"
+#include "tools/showtool/media/images.h"
 
 #include <png.h>
 
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "tools/showtool_error.h"
+#include "tools/showtool/cli/error.h"
 
 namespace showtool {
 namespace {

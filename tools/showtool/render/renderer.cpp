@@ -1,4 +1,4 @@
-#include "tools/showtool_renderer.h"
+#include "tools/showtool/render/renderer.h"
 
 #include <epoxy/gl.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include "player/frame_renderer.h"
 #include "player/gpu_resources.h"
 #include "show/render_targets.h"
-#include "tools/showtool_error.h"
-#include "tools/showtool_show_time.h"
+#include "tools/showtool/cli/error.h"
+#include "tools/showtool/cli/show_time.h"
 
 namespace showtool {
 namespace {

@@ -1,11 +1,11 @@
-#include "tools/showtool_capture_pipeline.h"
+#include "tools/showtool/render/capture_pipeline.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "tools/showtool_error.h"
-#include "tools/showtool_readback.h"
-#include "tools/showtool_show_time.h"
+#include "tools/showtool/cli/error.h"
+#include "tools/showtool/render/readback.h"
+#include "tools/showtool/cli/show_time.h"
 
 namespace showtool {
 namespace {

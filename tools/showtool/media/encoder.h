@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/showtool_args.h"
+#include "tools/showtool/cli/args.h"
 
 namespace showtool {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "tools/showtool_args.h"
-#include "tools/showtool_commands.h"
-#include "tools/showtool_images.h"
-#include "tools/showtool_output.h"
-#include "tools/showtool_renderer.h"
+#include "tools/showtool/cli/args.h"
+#include "tools/showtool/commands/commands.h"
+#include "tools/showtool/media/images.h"
+#include "tools/showtool/media/output.h"
+#include "tools/showtool/render/renderer.h"
 
 namespace showtool {
 namespace {

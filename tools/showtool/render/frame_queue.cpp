@@ -1,4 +1,4 @@
-#include "tools/showtool_frame_queue.h"
+#include "tools/showtool/render/frame_queue.h"
 
 namespace showtool {
 

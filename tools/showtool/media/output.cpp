@@ -1,4 +1,4 @@
-#include "tools/showtool_output.h"
+#include "tools/showtool/media/output.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/showtool_error.h"
+#include "tools/showtool/cli/error.h"
 
 namespace showtool {
 namespace {

@@ -1,11 +1,11 @@
-#include "tools/showtool_args.h"
+#include "tools/showtool/cli/args.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
 
-#include "tools/showtool_error.h"
+#include "tools/showtool/cli/error.h"
 
 namespace showtool {
 namespace {

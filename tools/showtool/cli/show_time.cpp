@@ -1,4 +1,4 @@
-#include "tools/showtool_show_time.h"
+#include "tools/showtool/cli/show_time.h"
 
 #include <array>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "player/curves.h"
 #include "show/timeline.h"
-#include "tools/showtool_error.h"
+#include "tools/showtool/cli/error.h"
 
 namespace showtool {
 namespace {

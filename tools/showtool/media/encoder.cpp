@@ -1,4 +1,4 @@
-#include "tools/showtool_encoder.h"
+#include "tools/showtool/media/encoder.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tools/showtool_error.h"
-#include "tools/showtool_output.h"
+#include "tools/showtool/cli/error.h"
+#include "tools/showtool/media/output.h"
 
 extern char** environ;
 

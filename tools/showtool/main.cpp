@@ -4,11 +4,11 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "tools/showtool_args.h"
-#include "tools/showtool_commands.h"
-#include "tools/showtool_error.h"
-#include "tools/showtool_output.h"
-#include "tools/showtool_show_time.h"
+#include "tools/showtool/cli/args.h"
+#include "tools/showtool/commands/commands.h"
+#include "tools/showtool/cli/error.h"
+#include "tools/showtool/media/output.h"
+#include "tools/showtool/cli/show_time.h"
 
 namespace showtool {
 

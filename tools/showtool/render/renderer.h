@@ -18,7 +18,7 @@
 
 #include "player/gpu_state.h"
 #include "player/show_sequence.h"
-#include "tools/showtool_args.h"
+#include "tools/showtool/cli/args.h"
 
 namespace showtool {
 
