@@ -3,6 +3,7 @@
 // stills, dump the generated textures, capture video, and draw a contact sheet.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <string>
 
 #include "tools/showtool/cli/args.h"
 #include "tools/showtool/commands/commands.h"
@@ -28,6 +29,20 @@ player::ShowTime resolveTime(const TimeChoice& choice) {
   throw ToolError("give the time with --beat B or --seconds S");
 }
 
+// CLI11 reports a mistyped command as "A subcommand is required"; name it and the choices.
+bool isUnknownCommand(CLI::App& app, int argc, char** argv) {
+  if (argc < 2 || argv[1][0] == '-') return false;
+  const std::string asked = argv[1];
+  std::string known;
+  for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+    if (command->get_name() == asked) return false;
+    known += (known.empty() ? "" : ", ") + command->get_name();
+  }
+  std::fprintf(stderr, "showtool: unknown command \"%s\"; the commands are %s (see showtool --help)\n",
+               asked.c_str(), known.c_str());
+  return true;
+}
+
 }  // namespace showtool
 
 int main(int argc, char** argv) {
@@ -39,6 +54,7 @@ int main(int argc, char** argv) {
   showtool::addTexturesCommand(app, chosen);
   showtool::addCaptureCommand(app, chosen);
   showtool::addSheetCommand(app, chosen);
+  if (showtool::isUnknownCommand(app, argc, argv)) return 2;
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -1,8 +1,10 @@
 #include "tools/showtool/cli/show_time.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "player/curves.h"
 #include "show/timeline.h"
@@ -11,27 +13,62 @@
 namespace showtool {
 namespace {
 
-player::ShowTime fromFloatSeconds(float seconds) { return {seconds, seconds * player::kBeatsPerSecond}; }
+// "+ 0.0f" turns -0 into 0, so that "--beat -0" is time 0 rather than "-0 s".
+player::ShowTime fromFloatSeconds(float seconds) {
+  seconds += 0.0f;
+  return {seconds, seconds * player::kBeatsPerSecond};
+}
 
-[[noreturn]] void outsideShow(const char* option, double value, const char* unit) {
-  char line[200];
-  std::snprintf(line, sizeof line, "%s %g: outside the show, which runs from 0 to %.4f %s", option, value,
-                unit[0] == 'b' ? kShowEndBeats : kShowEndSeconds, unit);
+// A request below the end can still round onto it: the float seconds nearest 158.57142 s have
+// beats of exactly 222.0f. Such a request takes the last float time inside the show, as a
+// capture's last frame does.
+player::ShowTime stepBackIntoShow(player::ShowTime time) {
+  while (time.seconds > 0.0f && !isInShow(time)) time = fromFloatSeconds(std::nextafter(time.seconds, 0.0f));
+  return time;
+}
+
+// Refused values are at or past the end (or negative), so the end is printed with a digit more
+// than the value needs: "158.5714286 ... up to 158.57142857 s" shows at once which is larger.
+[[noreturn]] void outsideShow(const char* option, double value, bool inBeats) {
+  const std::string valueText = timeText(value);
+  int digits = 0;
+  for (char c : valueText.substr(0, valueText.find_first_of("eE"))) digits += c >= '0' && c <= '9';
+  char line[240];
+  if (inBeats) {
+    std::snprintf(line, sizeof line,
+                  "%s %s: outside the show, which runs from beat 0 up to beat %g (not included)", option,
+                  valueText.c_str(), kShowEndBeats);
+  } else {
+    std::snprintf(line, sizeof line,
+                  "%s %s: outside the show, which runs from 0 up to %.*g s (beat %g, not included)", option,
+                  valueText.c_str(), std::clamp(digits + 1, 9, 17), kShowEndSeconds, kShowEndBeats);
+  }
   throw ToolError(line);
 }
 
 }  // namespace
 
+std::string timeText(double value) {
+  value += 0.0;
+  char text[40];
+  // Start with the whole-number digits, so that 160 prints as "160", not "1.6e+02".
+  const int wholeDigits = std::fabs(value) >= 1.0 ? static_cast<int>(std::log10(std::fabs(value))) + 1 : 1;
+  for (int precision = wholeDigits <= 17 ? wholeDigits : 1; precision <= 17; ++precision) {
+    std::snprintf(text, sizeof text, "%.*g", precision, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  return text;
+}
+
 bool isInShow(player::ShowTime time) { return time.seconds >= 0.0f && player::findScene(time.beats) >= 0; }
 
 player::ShowTime timeAtSeconds(double seconds, const char* option) {
-  const player::ShowTime time = fromFloatSeconds(static_cast<float>(seconds));
-  if (!(seconds >= 0.0) || !isInShow(time)) outsideShow(option, seconds, "seconds");
-  return time;
+  if (!(seconds >= 0.0) || !(seconds < kShowEndSeconds)) outsideShow(option, seconds, false);
+  return stepBackIntoShow(fromFloatSeconds(static_cast<float>(seconds)));
 }
 
 player::ShowTime timeAtBeat(double beats, const char* option) {
-  if (!(beats >= 0.0) || !(beats < kShowEndBeats)) outsideShow(option, beats, "beats");
+  if (!(beats >= 0.0) || !(beats < kShowEndBeats)) outsideShow(option, beats, true);
   const float wanted = static_cast<float>(beats);
   // Not every float beat is reachable as seconds x 1.4: look at the floats around the
   // quotient and keep the one whose beats land nearest.
@@ -45,8 +82,7 @@ player::ShowTime timeAtBeat(double beats, const char* option) {
     const double bestDistance = std::fabs(static_cast<double>(best.beats) - wanted);
     if (distance < bestDistance || (distance == bestDistance && time.beats > best.beats)) best = time;
   }
-  if (!isInShow(best)) outsideShow(option, beats, "beats");
-  return best;
+  return stepBackIntoShow(best);
 }
 
 player::ShowTime timeOfFrame(long long n, long long rateNum, long long rateDen) {

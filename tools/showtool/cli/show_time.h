@@ -13,6 +13,8 @@
 //   player::ShowTime g = showtool::gridFrameTime(n);
 #pragma once
 
+#include <string>
+
 #include "player/show_sequence.h"
 
 namespace showtool {
@@ -21,10 +23,14 @@ inline constexpr double kShowEndBeats = 222.0;
 inline constexpr double kShowEndSeconds = kShowEndBeats / 1.4;  // about 158.57 s
 inline constexpr int kGridFramesPerSecond = 60;
 
+// The shortest decimal text that reads back as `value` ("158.57142", never "158.571"), for
+// messages that must show why a time was refused.
+std::string timeText(double value);
+
 // True when the frame renderer has a scene for this time.
 bool isInShow(player::ShowTime time);
 
-// Throw ToolError (naming `option`) when the time is outside the show.
+// Throw ToolError (naming `option` and the value with all its digits) outside [0, end).
 player::ShowTime timeAtSeconds(double seconds, const char* option = "--seconds");
 player::ShowTime timeAtBeat(double beats, const char* option = "--beat");
 

@@ -161,10 +161,10 @@ void addCaptureCommand(CLI::App& app, CommandRunner& chosen) {
                       "First time in seconds (frames with from <= t < to); default 0");
   command->add_option("--to", options->to,
                       "End time in seconds, not included; default the show's end (beat 222)");
-  command->add_option(
+  CLI::Option* audio = command->add_option(
       "--audio", options->audio,
       "Sound track, cut to the span; default Vantorel.mp3 in the working directory if present");
-  command->add_flag("--no-audio", options->noAudio, "Write the video without sound");
+  command->add_flag("--no-audio", options->noAudio, "Write the video without sound")->excludes(audio);
   command->add_flag("--quiet", options->quiet, "No progress on stderr");
   command->callback([options, &chosen] { chosen = [options] { return runCapture(*options); }; });
 }

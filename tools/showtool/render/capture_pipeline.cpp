@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "tools/showtool/cli/error.h"
 #include "tools/showtool/render/readback.h"
@@ -23,17 +24,12 @@ double CaptureSpan::durationSeconds() const {
 }
 
 CaptureSpan spanOf(double fromSeconds, double toSeconds, FrameRate rate) {
-  char line[200];
+  const std::string spanText = "span " + timeText(fromSeconds) + " to " + timeText(toSeconds) + " s";
   if (fromSeconds < 0.0 || fromSeconds >= kShowEndSeconds || toSeconds > kShowEndSeconds + 1e-9) {
-    std::snprintf(line, sizeof line, "span %g to %g s: outside the show, which runs from 0 to %.4f s",
-                  fromSeconds, toSeconds, kShowEndSeconds);
-    throw ToolError(line);
+    throw ToolError(spanText + ": outside the show, which runs from 0 to " + timeText(kShowEndSeconds) +
+                    " s (beat 222)");
   }
-  if (!(toSeconds > fromSeconds)) {
-    std::snprintf(line, sizeof line, "span %g to %g s is empty: --to must be after --from", fromSeconds,
-                  toSeconds);
-    throw ToolError(line);
-  }
+  if (!(toSeconds > fromSeconds)) throw ToolError(spanText + " is empty: --to must be after --from");
   CaptureSpan span;
   span.rate = rate;
   long long n = static_cast<long long>(std::floor(fromSeconds * rate.perSecond()));
@@ -44,9 +40,7 @@ CaptureSpan spanOf(double fromSeconds, double toSeconds, FrameRate rate) {
   while (exactFrameSeconds(n, rate) < toSeconds && isInShow(timeOfFrame(n, rate.num, rate.den))) ++n;
   span.frameCount = n - span.firstFrame;
   if (span.frameCount == 0) {
-    std::snprintf(line, sizeof line, "span %g to %g s holds no frame at %g frames per second", fromSeconds,
-                  toSeconds, rate.perSecond());
-    throw ToolError(line);
+    throw ToolError(spanText + " holds no frame at " + timeText(rate.perSecond()) + " frames per second");
   }
   return span;
 }
