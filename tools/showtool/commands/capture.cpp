@@ -17,6 +17,7 @@
 #include "tools/showtool/cli/error.h"
 #include "tools/showtool/media/images.h"
 #include "tools/showtool/media/output.h"
+#include "tools/showtool/media/probe.h"
 #include "tools/showtool/render/renderer.h"
 #include "tools/showtool/cli/show_time.h"
 
@@ -42,13 +43,24 @@ bool isReadableFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 
+// The soundtrack is checked before anything renders: a file given with --audio that ffmpeg
+// cannot decode is an error; the default file is only picked up, so like the players' it
+// becomes one warning line and a silent capture.
 std::string chooseMusic(const CaptureOptions& options) {
   if (options.noAudio) return "";
   if (!options.audio.empty()) {
     if (!isReadableFile(options.audio)) throw ToolError("--audio " + options.audio + ": no readable file");
+    const MediaInfo info = probeMedia(options.audio, false);
+    if (!info.readable) throw ToolError("--audio " + options.audio + ": cannot be decoded: " + info.problem);
+    if (!info.hasAudio) throw ToolError("--audio " + options.audio + ": holds no sound");
     return options.audio;
   }
-  return isReadableFile(kDefaultMusic) ? kDefaultMusic : "";
+  if (!isReadableFile(kDefaultMusic)) return "";
+  const MediaInfo info = probeMedia(kDefaultMusic, false);
+  if (info.readable && info.hasAudio) return kDefaultMusic;
+  std::fprintf(stderr, "showtool: %s cannot be decoded (%s): capturing without sound; --no-audio skips it\n",
+               kDefaultMusic, info.readable ? "it holds no sound" : info.problem.c_str());
+  return "";
 }
 
 std::string clockText(double seconds) {
@@ -104,25 +116,22 @@ int runCapture(const CaptureOptions& options) {
   const CaptureSpan span = spanOf(from, to, rate);
 
   std::optional<AtomicOutput> video;
+  std::optional<OutputSet> frames;
   std::optional<Encoder> encoder;
   FrameQueue::Writer writer;
   if (toFrames) {
-    ensureDirectory(options.frames, "--frames");
-    writer = [&options, size](long long n, const std::vector<std::uint8_t>& rgb) {
+    if (!options.audio.empty()) throw ToolError("--audio is for videos (--out); --frames writes pictures only");
+    // The frames of one run appear together when it succeeds, and not at all otherwise.
+    frames.emplace(options.frames, "--frames");
+    writer = [&frames, size](long long n, const std::vector<std::uint8_t>& rgb) {
       char name[32];
-      std::snprintf(name, sizeof name, "/frame_%06lld.png", n);
-      AtomicOutput out(options.frames + name);
-      writePng(out.temporaryPath(), {size.width, size.height, 3, rgb.data()});
-      out.commit();
+      std::snprintf(name, sizeof name, "frame_%06lld.png", n);
+      writePng(frames->add(name), {size.width, size.height, 3, rgb.data()});
     };
   } else {
+    const std::string music = chooseMusic(options);
     video.emplace(options.out);
-    EncoderRequest request{size,
-                           rate,
-                           video->temporaryPath(),
-                           chooseMusic(options),
-                           span.firstSeconds(),
-                           span.durationSeconds()};
+    EncoderRequest request{size, rate, video->temporaryPath(), music, span.firstSeconds(), span.durationSeconds()};
     encoder.emplace(request);
     writer = [&encoder](long long, const std::vector<std::uint8_t>& rgb) {
       encoder->write(rgb.data(), rgb.size());
@@ -142,6 +151,7 @@ int runCapture(const CaptureOptions& options) {
     encoder->finish();
     video->commit();
   }
+  if (frames) frames->commit();
   return 0;
 }
 

@@ -22,40 +22,40 @@ struct TexturesOptions {
   std::string outDirectory;
 };
 
-void writeAtomically(const std::string& path, const std::function<void(const std::string&)>& write) {
-  AtomicOutput out(path);
-  write(out.temporaryPath());
-  out.commit();
+// Temporary paths for name.pfm (RGB), name-alpha.pfm and their PNG previews, reserved in the
+// set before rendering, so that a name that cannot be written fails at once.
+struct TextureFiles {
+  std::string rgbPfm, alphaPfm, rgbPng, alphaPng;
+};
+
+TextureFiles reserveTexture(OutputSet& set, const std::string& name) {
+  return {set.add(name + ".pfm"), set.add(name + "-alpha.pfm"), set.add(name + ".png"),
+          set.add(name + "-alpha.png")};
 }
 
-// name.pfm (RGB), name-alpha.pfm, and their PNG previews.
-void writeTexture(const std::string& directory, const std::string& name, const std::vector<float>& rgba,
-                  int width, int height) {
-  const std::string base = directory + "/" + name;
+void writeTexture(const TextureFiles& files, const std::vector<float>& rgba, int width, int height) {
   const std::vector<float> rgb = takeChannels(rgba, 0, 3);
   const std::vector<float> alpha = takeChannels(rgba, 3, 1);
-  writeAtomically(base + ".pfm", [&](const std::string& p) { writePfm(p, width, height, 3, rgb.data()); });
-  writeAtomically(base + "-alpha.pfm",
-                  [&](const std::string& p) { writePfm(p, width, height, 1, alpha.data()); });
+  writePfm(files.rgbPfm, width, height, 3, rgb.data());
+  writePfm(files.alphaPfm, width, height, 1, alpha.data());
   const std::vector<std::uint8_t> rgbBytes = toBytes(rgb), alphaBytes = toBytes(alpha);
-  writeAtomically(base + ".png", [&](const std::string& p) {
-    writePng(p, {width, height, 3, rgbBytes.data()});
-  });
-  writeAtomically(base + "-alpha.png", [&](const std::string& p) {
-    writePng(p, {width, height, 1, alphaBytes.data()});
-  });
+  writePng(files.rgbPng, {width, height, 3, rgbBytes.data()});
+  writePng(files.alphaPng, {width, height, 1, alphaBytes.data()});
 }
 
 int runTextures(const TexturesOptions& options) {
   const Size size = parseSize(options.size, "--size");
-  ensureDirectory(options.outDirectory, "--out");
+  // The eight files appear together or not at all.
+  OutputSet set(options.outDirectory, "--out");
+  const TextureFiles noise = reserveTexture(set, "noise"), dirt = reserveTexture(set, "dirt");
   openRenderWindow(size);
   ShowRenderer renderer(size);  // its warm-up frame generates both textures
   player::GpuState& gpu = renderer.gpu();
-  writeTexture(options.outDirectory, "noise",
-               readTextureRgba(gpu.textures[kNoiseTexture], kNoiseSide, kNoiseSide), kNoiseSide, kNoiseSide);
-  writeTexture(options.outDirectory, "dirt",
-               readTextureRgba(gpu.textures[kDirtTexture], size.width, size.height), size.width, size.height);
+  writeTexture(noise, readTextureRgba(gpu.textures[kNoiseTexture], kNoiseSide, kNoiseSide), kNoiseSide,
+               kNoiseSide);
+  writeTexture(dirt, readTextureRgba(gpu.textures[kDirtTexture], size.width, size.height), size.width,
+               size.height);
+  set.commit();
   return 0;
 }
 

@@ -2,19 +2,18 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "tools/showtool/cli/error.h"
+#include "tools/showtool/media/child_process.h"
 #include "tools/showtool/media/output.h"
-
-extern char** environ;
+#include "tools/showtool/media/probe.h"
 
 namespace showtool {
 namespace {
@@ -25,15 +24,18 @@ std::string formatSeconds(double seconds) {
   return text;
 }
 
-// An anonymous file for ffmpeg's messages: nothing to clean up, readable after a failure.
-int openPrivateLog() {
-  char name[] = "/tmp/showtool-ffmpeg-XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd >= 0) {
-    unlink(name);
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
-  return fd;
+std::string extensionOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash + 2) || dot == 0) return "";
+  return path.substr(dot + 1);
+}
+
+// A path that does not exist yet will be a regular file; anything else that is not one
+// (a FIFO, /dev/null, a terminal) cannot seek.
+bool isStreamed(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -51,8 +53,9 @@ std::vector<std::string> encoderArguments(const EncoderRequest& request) {
       "-i",       "-"};
   const bool withAudio = !request.audioPath.empty();
   if (withAudio) {
+    // "file:" keeps a name such as "a:b.mp3" from being read as a protocol.
     args.insert(args.end(), {"-ss", formatSeconds(request.audioFrom), "-t", formatSeconds(request.duration),
-                             "-i", request.audioPath});
+                             "-i", "file:" + request.audioPath});
   }
   // GL rows run bottom-up; 4:2:0 video needs even sides, so odd sizes get one black row or column.
   args.insert(args.end(), {"-vf", "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2", "-map", "0:v"});
@@ -62,44 +65,41 @@ std::vector<std::string> encoderArguments(const EncoderRequest& request) {
     args.insert(args.end(), {"-map", "1:a", "-af", "apad=whole_dur=" + formatSeconds(request.duration),
                              "-c:a", "aac", "-shortest"});
   }
-  args.push_back(request.outputPath);
+  const std::string extension = extensionOf(request.outputPath);
+  if (extension.empty()) args.insert(args.end(), {"-f", "mp4"});
+  if (request.streamed &&
+      (extension.empty() || extension == "mp4" || extension == "mov" || extension == "m4v")) {
+    // MP4 writes its index at the end, seeking back; an output that cannot seek gets it in fragments.
+    args.insert(args.end(), {"-movflags", "frag_keyframe+empty_moov"});
+  }
+  args.push_back("file:" + request.outputPath);
   return args;
 }
 
-Encoder::Encoder(const EncoderRequest& request) {
-  const std::vector<std::string> args = encoderArguments(request);
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-
+Encoder::Encoder(const EncoderRequest& request) : request_(request) {
+  request_.streamed = isStreamed(request.outputPath);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0)
     throw ToolError(std::string("cannot create a pipe: ") + std::strerror(errno));
-  pipe_ = fds[1];
-  fcntl(pipe_, F_SETPIPE_SZ, 1 << 20);  // room for a few frames, so rendering rarely waits
+  fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);  // room for a few frames, so rendering rarely waits
   log_ = openPrivateLog();
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-  if (log_ >= 0) posix_spawn_file_actions_adddup2(&actions, log_, STDERR_FILENO);
-  const int status = posix_spawnp(&child_, "ffmpeg", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[0]);
-  if (status != 0) {
-    child_ = 0;
-    throw ToolError(status == ENOENT ? "ffmpeg not found: install ffmpeg or put it on PATH"
-                                     : std::string("cannot start ffmpeg: ") + std::strerror(status));
+  try {
+    child_ = startChild(encoderArguments(request_), {.in = fds[0], .err = log_});
+  } catch (...) {
+    close(fds[0]);
+    close(fds[1]);
+    if (log_ >= 0) close(log_);
+    throw;
   }
-  registerChildForCleanup(child_);
+  close(fds[0]);
+  pipe_ = fds[1];
 }
 
 Encoder::~Encoder() {
   if (pipe_ >= 0) close(pipe_);
   if (child_ > 0) {
     kill(child_, SIGKILL);
-    waitpid(child_, nullptr, 0);
-    registerChildForCleanup(0);
+    waitForChild(child_);
   }
   if (log_ >= 0) close(log_);
 }
@@ -113,43 +113,47 @@ void Encoder::write(const std::uint8_t* data, std::size_t bytes) {
     }
     data += written;
     bytes -= static_cast<std::size_t>(written);
+    bytesSent_ += static_cast<std::uint64_t>(written);
   }
 }
 
 void Encoder::finish() {
   close(pipe_);
   pipe_ = -1;
-  int status = 0;
-  while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-  }
-  registerChildForCleanup(0);
+  const int status = waitForChild(child_);
   child_ = 0;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failWith("ffmpeg failed");
+  if (!request_.streamed) checkWrittenVideo();
+}
+
+void Encoder::checkWrittenVideo() const {
+  const std::string shown = nameForMessages(request_.outputPath);
+  const long long framesSent = static_cast<long long>(
+      bytesSent_ / (static_cast<std::uint64_t>(request_.size.width) * request_.size.height * 3));
+  const MediaInfo info = probeMedia(request_.outputPath, true);
+  std::string problem;
+  if (!info.readable) {
+    problem = "the file cannot be read back (" + info.problem + ")";
+  } else if (!info.hasVideo || info.videoFrames != framesSent) {
+    problem = "the file holds " + std::to_string(info.hasVideo ? info.videoFrames : 0) + " of the " +
+              std::to_string(framesSent) + " frames sent";
+  } else if (!request_.audioPath.empty() && !info.hasAudio) {
+    problem = "the file has no sound track";
+  }
+  if (!problem.empty())
+    throw ToolError("cannot write " + shown + ": ffmpeg reported success, but " + problem);
 }
 
 void Encoder::failWith(const std::string& what) {
   if (child_ > 0) {
     if (pipe_ >= 0) close(pipe_);
     pipe_ = -1;
-    waitpid(child_, nullptr, 0);  // ffmpeg exits on its own once its input is closed
-    registerChildForCleanup(0);
+    waitForChild(child_);  // ffmpeg exits on its own once its input is closed
     child_ = 0;
   }
-  const std::string detail = firstLogLine();
-  throw ToolError(detail.empty() ? what : what + ": " + detail);
-}
-
-std::string Encoder::firstLogLine() const {
-  // ffmpeg names the cause first; later lines tend to be "Conversion failed!".
-  if (log_ < 0) return "";
-  char buffer[1024];
-  const ssize_t got = pread(log_, buffer, sizeof buffer, 0);
-  if (got <= 0) return "";
-  std::string text(buffer, static_cast<std::size_t>(got));
-  const std::size_t begin = text.find_first_not_of("\r\n ");
-  if (begin == std::string::npos) return "";
-  const std::size_t end = text.find_first_of("\r\n", begin);
-  return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+  const std::string detail = firstLogLine(log_);
+  throw ToolError("cannot write " + nameForMessages(request_.outputPath) + ": " +
+                  (detail.empty() ? what : what + ": " + detail));
 }
 
 }  // namespace showtool

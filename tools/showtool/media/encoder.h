@@ -1,11 +1,13 @@
 // The video encoder: Debian's ffmpeg in a child process, fed raw RGB frames (rows bottom to
-// top) through a pipe. Arguments are passed as an argument vector, never through a shell,
-// since paths come from the user. ffmpeg's own messages go to a private log; a failure
-// becomes one ToolError line carrying ffmpeg's first message.
+// top) through a pipe. ffmpeg's own messages go to a private log; a failure becomes one
+// ToolError line naming the user's path and carrying ffmpeg's first message. ffmpeg exiting
+// with success is not taken on trust: finish() reads the file back with ffprobe and checks
+// that it holds every frame sent, and a sound track when one was asked for. An output that
+// cannot seek (a FIFO, a device) is streamed as fragmented MP4 and cannot be checked.
 //
 //   showtool::Encoder encoder(request);        // throws if ffmpeg cannot be started
 //   encoder.write(pixels.data(), pixels.size());
-//   encoder.finish();                          // throws if ffmpeg reports a failure
+//   encoder.finish();                          // throws if ffmpeg or the check fails
 #pragma once
 
 #include <sys/types.h>
@@ -21,10 +23,12 @@ namespace showtool {
 struct EncoderRequest {
   Size size;
   FrameRate rate;
-  std::string outputPath;  // where ffmpeg writes (a temporary name); the format follows its extension
+  std::string outputPath;  // where ffmpeg writes (a temporary name); the format follows its
+                           // extension, MP4 when it has none
   std::string audioPath;   // empty: no sound
   double audioFrom = 0.0;  // seconds into the music of the first frame
   double duration = 0.0;   // seconds of video; the sound is cut or padded to it
+  bool streamed = false;   // the output cannot seek: MP4 is written fragmented (set by Encoder)
 };
 
 std::vector<std::string> encoderArguments(const EncoderRequest& request);
@@ -36,13 +40,16 @@ class Encoder {
   Encoder(const Encoder&) = delete;
   Encoder& operator=(const Encoder&) = delete;
 
+  // Whole frames of size.width x size.height x 3 bytes, possibly in pieces.
   void write(const std::uint8_t* data, std::size_t bytes);
   void finish();
 
  private:
   [[noreturn]] void failWith(const std::string& what);
-  std::string firstLogLine() const;
+  void checkWrittenVideo() const;
 
+  EncoderRequest request_;
+  std::uint64_t bytesSent_ = 0;
   pid_t child_ = 0;
   int pipe_ = -1;
   int log_ = -1;

@@ -1,7 +1,7 @@
 // Writing pictures: 8-bit PNG (grey or RGB) and 32-bit float PFM. Pixels come as GL reads
 // them back, rows bottom to top; PNG stores rows top to bottom, PFM bottom to top.
 //
-//   showtool::writePng(out.temporaryPath(), {w, h, 3, pixels.data()});
+//   showtool::writePng(out.temporaryPath(), {w, h, 3, pixels.data()});  // errors name out.finalPath()
 //   showtool::writePfm(path, w, h, 3, floats.data());
 #pragma once
 

@@ -1,129 +1,323 @@
 #include "tools/showtool/media/output.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <thread>
 
 #include "tools/showtool/cli/error.h"
 
 namespace showtool {
 namespace {
 
-// What the signal handler may touch: fixed buffers, flags and a pid, no allocation.
-constexpr int kMaxPending = 8;
-constexpr int kMaxPathLength = 4096;
-char gPendingPaths[kMaxPending][kMaxPathLength];
-std::atomic<bool> gPendingUsed[kMaxPending];
-std::atomic<pid_t> gChild{0};
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-void onTerminatingSignal(int signal) {
-  const pid_t child = gChild.load();
-  if (child > 0) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-  }
-  for (int i = 0; i < kMaxPending; ++i) {
-    if (gPendingUsed[i].load()) unlink(gPendingPaths[i]);
-  }
-  static const char message[] = "showtool: interrupted, partial output removed\n";
-  [[maybe_unused]] ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+// What the signal thread cleans up. Every change happens under the mutex, and the signal
+// thread keeps it locked from the moment it starts cleaning: after that no temporary file is
+// created, renamed into place or forgotten, and no child is forgotten.
+struct PendingFile {
+  std::string temporary;
+  std::string requested;
+};
+struct Registry {
+  std::mutex mutex;
+  int nextId = 0;
+  std::map<int, PendingFile> files;
+  std::map<int, std::string> directories;  // made by an OutputSet of this run
+  std::vector<pid_t> children;
+};
+
+// Never destroyed: the signal thread may still hold its lock while the process exits.
+Registry& registry() {
+  static Registry* table = new Registry;
+  return *table;
+}
+
+[[noreturn]] void cleanUpAndDie(int signal) {
+  Registry& table = registry();
+  table.mutex.lock();
+  for (pid_t child : table.children) kill(child, SIGKILL);
+  for (pid_t child : table.children) waitpid(child, nullptr, 0);
+  for (const auto& [id, file] : table.files) unlink(file.temporary.c_str());
+  for (const auto& [id, directory] : table.directories) rmdir(directory.c_str());
+  const char* name = sigabbrev_np(signal);
+  std::fprintf(stderr, "showtool: interrupted by SIG%s; unfinished files removed\n", name ? name : "?");
+  std::fflush(stderr);
   ::signal(signal, SIG_DFL);
-  raise(signal);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  raise(signal);  // pending until the unblock below, then ends the process with the signal
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  _exit(128 + signal);
 }
 
-int claimSlot(const std::string& path) {
-  if (path.size() >= kMaxPathLength) throw ToolError("output path too long: " + path);
-  // Claimed from the main thread and the frame writer alike. A signal arriving between the
-  // claim and the copy at worst unlinks an older temporary name, which no longer exists.
-  for (int i = 0; i < kMaxPending; ++i) {
-    bool free = false;
-    if (!gPendingUsed[i].compare_exchange_strong(free, true)) continue;
-    std::memcpy(gPendingPaths[i], path.c_str(), path.size() + 1);
-    return i;
-  }
-  throw ToolError("too many output files open at once");
-}
+std::string errorText(int error) { return std::strerror(error); }
 
-void releaseSlot(int slot) {
-  if (slot >= 0) gPendingUsed[slot].store(false);
+[[noreturn]] void refuse(const std::string& path, const std::string& why) {
+  throw ToolError("cannot write " + path + ": " + why);
 }
 
 std::string directoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "";
-  return path.substr(0, slash + 1);
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-std::string temporaryNameFor(const std::string& path) {
+std::string baseNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows symbolic links (relative ones from their own directory) to the path that is not
+// one: the file to replace, which may not exist yet when the last link dangles.
+std::string followLinks(const std::string& requested) {
+  std::string path = requested;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::vector<char> target(static_cast<std::size_t>(std::max<off_t>(info.st_size, PATH_MAX)) + 1);
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size() - 1);
+    if (length < 0) refuse(requested, errorText(errno));
+    const std::string next(target.data(), static_cast<std::size_t>(length));
+    path = next.front() == '/' ? next : directoryOf(path) + next;
+  }
+  refuse(requested, errorText(ELOOP));
+}
+
+long longestNameIn(const std::string& directory) {
+  const long limit = pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? limit : NAME_MAX;
+}
+
+// ".NAME.partial-PID.EXT" beside `target`, the stem shortened (at a character boundary) so
+// that the name fits the directory's name limit and the whole path fits PATH_MAX.
+std::string temporaryNameFor(const std::string& target, int attempt) {
+  const std::string directory = directoryOf(target), base = baseNameOf(target);
   const std::size_t dot = base.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-  const std::string extension = dot == std::string::npos || dot == 0 ? "" : base.substr(dot);
-  return directoryOf(path) + "." + stem + ".partial-" + std::to_string(getpid()) + extension;
+  const bool hasExtension = dot != std::string::npos && dot > 0 && base.size() - dot <= 16;
+  std::string stem = hasExtension ? base.substr(0, dot) : base;
+  const std::string extension = hasExtension ? base.substr(dot) : "";
+  const std::string suffix =
+      ".partial-" + std::to_string(getpid()) + (attempt > 0 ? "-" + std::to_string(attempt) : "");
+  const long budget =
+      std::min<long>(longestNameIn(directory), PATH_MAX - 1 - static_cast<long>(directory.size()));
+  const long room = budget - static_cast<long>(1 + suffix.size() + extension.size());
+  if (room < 0) return "";
+  if (static_cast<long>(stem.size()) > room) {
+    std::size_t keep = static_cast<std::size_t>(room);
+    while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) --keep;  // UTF-8
+    stem.resize(keep);
+  }
+  return directory + "." + stem + suffix + extension;
+}
+
+// The kind of file that is never replaced, or "" for one that may be written.
+const char* refusedKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a directory";
+  if (S_ISSOCK(mode)) return "it is a socket";
+  if (S_ISBLK(mode)) return "it is a block device";
+  return "";
 }
 
 }  // namespace
 
 void installCleanupOnSignals() {
-  struct sigaction action {};
-  action.sa_handler = onTerminatingSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : kCleanupSignals) sigaddset(&signals, signal);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::thread([signals] {
+    int signal = 0;
+    while (sigwait(&signals, &signal) != 0) {
+    }
+    cleanUpAndDie(signal);
+  }).detach();
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
-AtomicOutput::AtomicOutput(const std::string& finalPath) : finalPath_(finalPath) {
-  if (finalPath.empty() || finalPath.back() == '/') throw ToolError("not a file name: \"" + finalPath + "\"");
+AtomicOutput::AtomicOutput(const std::string& requestedPath, bool regularOnly)
+    : requestedPath_(requestedPath), targetPath_(requestedPath), writePath_(requestedPath) {
+  const std::string& path = requestedPath;
+  if (path.empty() || path.back() == '/') throw ToolError("not a file name: \"" + path + "\"");
   struct stat info {};
-  if (stat(finalPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    throw ToolError("cannot write " + finalPath + ": it is a directory");
+  mode_t mode = 0666;
+  if (stat(path.c_str(), &info) == 0) {
+    if (*refusedKind(info.st_mode)) refuse(path, refusedKind(info.st_mode));
+    if (!S_ISREG(info.st_mode)) {
+      // A device or a FIFO: streamed into directly, as cp and ffmpeg do.
+      if (regularOnly) refuse(path, "not a regular file");
+      if (access(path.c_str(), W_OK) != 0) refuse(path, errorText(errno));
+      return;
+    }
+    // Replacing a file we could not write to would overrule its permissions.
+    if (access(path.c_str(), W_OK) != 0) refuse(path, errorText(errno));
+    mode = info.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    refuse(path, errorText(errno));
   }
-  temporaryPath_ = temporaryNameFor(finalPath);
-  slot_ = claimSlot(temporaryPath_);
-  const int fd = open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) {
-    const int error = errno;
-    releaseSlot(slot_);
-    throw ToolError("cannot write " + finalPath + ": " + std::strerror(error));
+  targetPath_ = followLinks(path);
+  if (static_cast<long>(baseNameOf(targetPath_).size()) > longestNameIn(directoryOf(targetPath_))) {
+    refuse(path, errorText(ENAMETOOLONG));
   }
-  close(fd);
+
+  Registry& table = registry();
+  std::lock_guard lock(table.mutex);
+  for (int attempt = 0;; ++attempt) {
+    writePath_ = temporaryNameFor(targetPath_, attempt);
+    if (writePath_.empty()) refuse(path, errorText(ENAMETOOLONG));
+    const int fd = open(writePath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST && attempt < 100) continue;  // someone else's file: leave it
+    if (fd < 0) refuse(path, errorText(errno));
+    if (mode != 0666) fchmod(fd, mode);
+    close(fd);
+    break;
+  }
+  id_ = table.nextId++;
+  table.files[id_] = {writePath_, requestedPath_};
 }
 
 AtomicOutput::~AtomicOutput() {
-  if (slot_ < 0) return;
-  unlink(temporaryPath_.c_str());
-  releaseSlot(slot_);
+  if (id_ < 0) return;
+  Registry& table = registry();
+  std::lock_guard lock(table.mutex);
+  if (!committed_) unlink(writePath_.c_str());
+  table.files.erase(id_);
 }
 
 void AtomicOutput::commit() {
-  if (std::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
-    throw ToolError("cannot write " + finalPath_ + ": " + std::strerror(errno));
-  }
-  releaseSlot(slot_);
-  slot_ = -1;
+  if (id_ < 0) return;  // written directly
+  Registry& table = registry();
+  std::lock_guard lock(table.mutex);
+  if (std::rename(writePath_.c_str(), targetPath_.c_str()) != 0) refuse(requestedPath_, errorText(errno));
+  committed_ = true;
+  table.files.erase(id_);
+  id_ = -1;
 }
 
-void registerChildForCleanup(pid_t child) { gChild.store(child); }
+OutputSet::OutputSet(const std::string& directory, const char* option) : directory_(directory) {
+  if (directory.empty()) throw ToolError(std::string(option) + ": empty directory name");
+  Registry& table = registry();
+  std::lock_guard lock(table.mutex);
+  if (mkdir(directory.c_str(), 0777) == 0) {
+    directoryId_ = table.nextId++;
+    table.directories[directoryId_] = directory;
+  } else if (errno != EEXIST) {
+    throw ToolError(std::string(option) + " " + directory + ": cannot create directory: " + errorText(errno));
+  }
+  struct stat info {};
+  if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    throw ToolError(std::string(option) + " " + directory + ": not a directory");
+  }
+  if (access(directory.c_str(), W_OK | X_OK) != 0) {
+    throw ToolError(std::string(option) + " " + directory + ": directory is not writable");
+  }
+}
+
+OutputSet::~OutputSet() {
+  files_.clear();
+  if (directoryId_ < 0) return;
+  Registry& table = registry();
+  std::lock_guard lock(table.mutex);
+  rmdir(directory_.c_str());  // only if it is still empty: a committed set's files stay
+  table.directories.erase(directoryId_);
+}
+
+std::string OutputSet::add(const std::string& name) {
+  const std::string separator = directory_.back() == '/' ? "" : "/";
+  auto file = std::make_unique<AtomicOutput>(directory_ + separator + name, true);
+  std::lock_guard lock(mutex_);
+  files_.push_back(std::move(file));
+  return files_.back()->temporaryPath();
+}
+
+void OutputSet::commit() {
+  std::lock_guard setLock(mutex_);
+  Registry& table = registry();
+  std::lock_guard lock(table.mutex);
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    AtomicOutput& file = *files_[i];
+    if (std::rename(file.writePath_.c_str(), file.targetPath_.c_str()) == 0) continue;
+    const int error = errno;
+    for (std::size_t j = 0; j < i; ++j) unlink(files_[j]->targetPath_.c_str());
+    refuse(file.requestedPath_, errorText(error));
+  }
+  for (auto& file : files_) {
+    file->committed_ = true;
+    table.files.erase(file->id_);
+    file->id_ = -1;
+  }
+  if (directoryId_ >= 0) table.directories.erase(directoryId_);
+  directoryId_ = -1;
+}
+
+std::string nameForMessages(const std::string& writePath) {
+  Registry& table = registry();
+  std::lock_guard lock(table.mutex);
+  for (const auto& [id, file] : table.files) {
+    if (file.temporary == writePath) return file.requested;
+  }
+  return writePath;
+}
+
+std::string withRequestedNames(std::string text) {
+  Registry& table = registry();
+  std::lock_guard lock(table.mutex);
+  for (const auto& [id, file] : table.files) {
+    for (std::size_t at = text.find(file.temporary); at != std::string::npos;
+         at = text.find(file.temporary, at + file.requested.size())) {
+      text.replace(at, file.temporary.size(), file.requested);
+    }
+  }
+  return text;
+}
+
+void registerChildForCleanup(pid_t child) {
+  Registry& table = registry();
+  std::lock_guard lock(table.mutex);
+  if (child <= 0) {
+    table.children.clear();
+  } else {
+    table.children.push_back(child);
+  }
+}
+
+pid_t startChildForCleanup(const std::function<pid_t()>& start) {
+  Registry& table = registry();
+  std::lock_guard lock(table.mutex);
+  const pid_t child = start();
+  if (child > 0) table.children.push_back(child);  // kill(0) would hit the whole process group
+  return child;
+}
+
+void forgetChildForCleanup(pid_t child) {
+  Registry& table = registry();
+  std::lock_guard lock(table.mutex);
+  table.children.erase(std::remove(table.children.begin(), table.children.end(), child),
+                       table.children.end());
+}
 
 void ensureDirectory(const std::string& path, const char* option) {
   if (path.empty()) throw ToolError(std::string(option) + ": empty directory name");
-  if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
-    throw ToolError(std::string(option) + " " + path + ": cannot create directory: " + std::strerror(errno));
+  if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+    throw ToolError(std::string(option) + " " + path + ": cannot create directory: " + errorText(errno));
   }
   struct stat info {};
   if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
     throw ToolError(std::string(option) + " " + path + ": not a directory");
   }
-  if (access(path.c_str(), W_OK) != 0) {
+  if (access(path.c_str(), W_OK | X_OK) != 0) {
     throw ToolError(std::string(option) + " " + path + ": directory is not writable");
   }
 }

@@ -1,49 +1,111 @@
-// Output files that appear whole or not at all. An AtomicOutput writes under a temporary
-// name in the destination's directory and renames it into place on commit(); destroyed
-// without commit(), or on SIGINT/SIGTERM, it removes the temporary file. The signal handler
-// also kills a registered child process (the encoder) first, so that it cannot recreate
-// the file after it was removed.
+// Output files that appear whole or not at all, and never replace what is not ours.
 //
-//   showtool::installCleanupOnSignals();
-//   showtool::AtomicOutput out("shots/frame.png");   // throws if the directory is unwritable
-//   writePng(out.temporaryPath(), ...);
+// An AtomicOutput for a requested path P decides how P is written:
+// - P missing or a regular file: the bytes go to a temporary name beside it (".P.partial-PID",
+//   keeping the extension, which tells encoders the format; shortened so that it is never
+//   longer than the directory allows) and commit() renames it onto P.
+// - P a symbolic link (also a dangling one): the link is followed and the file it points to is
+//   replaced in the same way; the link stays.
+// - P a character device or a FIFO (/dev/null, a terminal, a pipe): written directly, the
+//   bytes streamed as cp does; there is nothing to rename or remove.
+// - P a directory, a socket or a block device: refused with one line. Never replaced.
+// An OutputSet groups the files of one run (textures, a capture's frames): each is written
+// under its temporary name and commit() renames them all together, so the set appears
+// complete or not at all.
+//
+// installCleanupOnSignals() makes SIGINT, SIGTERM, SIGHUP and SIGQUIT kill registered child
+// processes (the encoder), remove every temporary file and any directory a set created, print
+// one line, and end the process with that signal.
+//
+//   showtool::installCleanupOnSignals();           // in main(), before any thread starts
+//   showtool::AtomicOutput out("shots/frame.png");  // throws if P cannot be written
+//   writePng(out.temporaryPath(), ...);             // errors name "shots/frame.png"
 //   out.commit();
+//
+//   showtool::OutputSet set("textures", "--out");   // creates the directory if missing
+//   writePfm(set.add("noise.pfm"), ...);
+//   set.commit();
 #pragma once
 
 #include <sys/types.h>
 
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace showtool {
 
-// SIGINT and SIGTERM remove every pending temporary file, kill the registered child and end
-// the process with the signal; SIGPIPE is ignored so that a dead encoder shows as a write
-// error rather than ending the process silently.
+// Blocks the four signals in the calling thread (and so in every thread started later) and
+// starts the thread that handles them; SIGPIPE and SIGXFSZ are ignored, so that a dead
+// encoder or a file-size limit shows as a write error. Call once, before any other thread.
 void installCleanupOnSignals();
 
 class AtomicOutput {
  public:
-  // Creates the (empty) temporary file at once, so an unwritable destination fails before
-  // any rendering. The temporary name keeps the extension, which tells encoders the format.
-  explicit AtomicOutput(const std::string& finalPath);
-  ~AtomicOutput();
+  // Checks P and creates the (empty) temporary file at once, so that an unwritable
+  // destination fails before any rendering. Throws ToolError naming P. A set passes
+  // regularOnly: its members must be regular files (or links to them, or missing).
+  explicit AtomicOutput(const std::string& requestedPath, bool regularOnly = false);
+  ~AtomicOutput();  // without commit(): removes the temporary file
   AtomicOutput(const AtomicOutput&) = delete;
   AtomicOutput& operator=(const AtomicOutput&) = delete;
 
-  const std::string& temporaryPath() const { return temporaryPath_; }
-  const std::string& finalPath() const { return finalPath_; }
+  // The path to write: the temporary name, or P itself when it is written directly.
+  const std::string& temporaryPath() const { return writePath_; }
+  const std::string& finalPath() const { return requestedPath_; }
+  // True for a device or FIFO: the bytes are gone once written, nothing can be checked.
+  bool writesDirectly() const { return id_ < 0; }
   void commit();
 
  private:
-  std::string finalPath_;
-  std::string temporaryPath_;
-  int slot_ = -1;  // entry in the signal handler's table of files to remove
+  friend class OutputSet;
+  std::string requestedPath_;
+  std::string targetPath_;  // P with its symbolic links followed: what commit() replaces
+  std::string writePath_;
+  int id_ = -1;  // entry in the table of temporary files; -1 when written directly
+  bool committed_ = false;
 };
 
-// The child process the signal handler must kill before removing files; 0 for none.
-void registerChildForCleanup(pid_t child);
+class OutputSet {
+ public:
+  // Makes `directory` (one level) if missing; a directory made here is removed again, when
+  // empty, if the set is not committed. Throws ToolError naming `option` and the directory.
+  OutputSet(const std::string& directory, const char* option);
+  ~OutputSet();  // without commit(): removes every temporary file
+  OutputSet(const OutputSet&) = delete;
+  OutputSet& operator=(const OutputSet&) = delete;
 
-// Makes `path` an existing directory (creating one level if needed); throws otherwise.
+  // Reserves DIR/name and returns the temporary path to write it to. Safe from any thread.
+  std::string add(const std::string& name);
+  // Renames every file into place at once (no signal can come in between); if a rename
+  // fails, the files already renamed are removed and ToolError names the failing one.
+  void commit();
+
+ private:
+  std::string directory_;
+  int directoryId_ = -1;  // entry in the table of directories to remove; -1 if it existed
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<AtomicOutput>> files_;
+};
+
+// The path the user asked for when `writePath` is a pending temporary name, so that messages
+// name it; otherwise `writePath` itself.
+std::string nameForMessages(const std::string& writePath);
+
+// Replaces every temporary name pending in `text` (a message from ffmpeg) by the user's path.
+std::string withRequestedNames(std::string text);
+
+// Child processes the signal cleanup kills (SIGKILL) and reaps before it removes files, so
+// that none can write a file again after it was removed. 0 forgets every child.
+void registerChildForCleanup(pid_t child);
+void forgetChildForCleanup(pid_t child);
+// Calls `start` (which starts a child and returns its process id, or throws) with the cleanup
+// held off, and registers the child: no signal can fall between the two.
+pid_t startChildForCleanup(const std::function<pid_t()>& start);
+
+// Makes `path` an existing, writable directory (creating one level if needed); throws otherwise.
 void ensureDirectory(const std::string& path, const char* option);
 
 }  // namespace showtool
