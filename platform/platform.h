@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -29,8 +30,10 @@ struct Display {
 bool openDisplay(const DisplayRequest& request, Display& display);
 
 // Opens a hidden window on SDL's offscreen driver with the same kind of context, for tools
-// and tests that render without a display. The drawable is width x height.
-bool openOffscreen(int width, int height, Display& display);
+// and tests that render without a display. The drawable is width x height. On failure the
+// one-line reason goes to *failure when given (for a caller that reports it in its own
+// words), else to stderr.
+bool openOffscreen(int width, int height, Display& display, std::string* failure = nullptr);
 
 // Milliseconds since an arbitrary origin, wrapping at 2^32; take differences as uint32_t.
 std::uint32_t ticks();

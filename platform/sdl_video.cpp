@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -14,14 +16,29 @@ namespace platform {
 namespace {
 
 SDL_Window* gWindow = nullptr;
-bool gEscapeSeen = false;  // an Escape press drained since the last escapePressed()
+bool gEscapeSeen = false;         // an Escape press drained since the last escapePressed()
+std::string* gFailure = nullptr;  // where openOffscreen()'s caller wants the reason, else stderr
+
+// The one line that says why no window or context could be had.
+void reportFailure(const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (gFailure) {
+    *gFailure = line;
+  } else {
+    std::fprintf(stderr, "%s\n", line);
+  }
+}
 
 bool initVideo() {
   // Keep Ctrl+C and SIGTERM fatal: SDL would otherwise turn them into a quit message, which
   // the show drops.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "cannot open a display: %s\n", SDL_GetError());
+    reportFailure("cannot open a display: %s", SDL_GetError());
     return false;
   }
   return true;
@@ -56,7 +73,7 @@ bool createWindowAndContext(int x, int y, int w, int h, Uint32 flags) {
     if (context) SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
   }
-  std::fprintf(stderr, "cannot create an OpenGL window: %s\n", SDL_GetError());
+  reportFailure("cannot create an OpenGL window: %s", SDL_GetError());
   return false;
 }
 
@@ -64,18 +81,18 @@ bool createWindowAndContext(int x, int y, int w, int h, Uint32 flags) {
 // and separable fragment programs.
 bool contextIsUsable() {
   if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 42) {
-    std::fprintf(stderr, "OpenGL 4.2 is required, the driver offers %s\n",
-                 reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    reportFailure("OpenGL 4.2 is required, the driver offers %s",
+                  reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return false;
   }
   GLint profile = 0;
   glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
   if (profile & GL_CONTEXT_CORE_PROFILE_BIT) {
-    std::fprintf(stderr, "an OpenGL compatibility context is required, the driver gave a core one\n");
+    reportFailure("an OpenGL compatibility context is required, the driver gave a core one");
     return false;
   }
   if (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_separate_shader_objects")) {
-    std::fprintf(stderr, "separable shader programs are required and missing\n");
+    reportFailure("separable shader programs are required and missing");
     return false;
   }
   return true;
@@ -128,14 +145,14 @@ bool openDisplay(const DisplayRequest& request, Display& display) {
   return true;
 }
 
-bool openOffscreen(int width, int height, Display& display) {
+bool openOffscreen(int width, int height, Display& display, std::string* failure) {
   if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (!initVideo()) return false;
-  if (!createWindowAndContext(0, 0, width, height, SDL_WINDOW_HIDDEN) || !contextIsUsable()) {
-    return false;
-  }
-  readDrawableSize(display);
-  return true;
+  gFailure = failure;
+  const bool opened =
+      initVideo() && createWindowAndContext(0, 0, width, height, SDL_WINDOW_HIDDEN) && contextIsUsable();
+  gFailure = nullptr;
+  if (opened) readDrawableSize(display);
+  return opened;
 }
 
 std::uint32_t ticks() { return SDL_GetTicks(); }

@@ -12,31 +12,12 @@
 #include "show/render_targets.h"
 #include "tools/showtool/cli/error.h"
 #include "tools/showtool/cli/show_time.h"
+#include "tools/showtool/render/memory_budget.h"
 
 namespace showtool {
 namespace {
 
 Size gWindowSize;
-
-// The float render targets dominate: about 6.3 screen-sized RGBA32F images. A size the
-// machine cannot hold is refused up front rather than left to the driver's allocator.
-void refuseSizesBeyondMemory(Size size) {
-  double bytes = static_cast<double>(size.width) * size.height * 8;  // the window's colour and depth
-  for (int k = 0; k < show::kRenderTargetCount; ++k) {
-    const show::TargetSize target = show::renderTargetSize(k, size.width, size.height);
-    bytes +=
-        static_cast<double>(target.width) * target.height * 16 * show::RenderTargetTable[k].attachmentCount;
-  }
-  const double memory =
-      static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
-  if (memory > 0 && bytes > 0.75 * memory) {
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "size %dx%d needs about %.1f GB of render targets; this machine has %.1f GB", size.width,
-                  size.height, bytes / 1e9, memory / 1e9);
-    throw ToolError(line);
-  }
-}
 
 }  // namespace
 
@@ -47,10 +28,11 @@ void openRenderWindow(Size size) {
     }
     return;
   }
-  refuseSizesBeyondMemory(size);
+  refuseSizesBeyondMemory(size, kDriverBytesBeforeOpening);
   platform::Display display;
-  if (!platform::openOffscreen(size.width, size.height, display)) {
-    throw ToolError("cannot open an offscreen OpenGL window");
+  std::string failure;
+  if (!platform::openOffscreen(size.width, size.height, display, &failure)) {
+    throw ToolError("cannot open an offscreen OpenGL window: " + failure);
   }
   if (display.width < size.width || display.height < size.height) {
     char line[160];
@@ -66,6 +48,7 @@ void openRenderWindow(Size size) {
     throw ToolError("size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
                     " exceeds what the GL driver renders (" + std::to_string(maxTexture) + " per side)");
   }
+  refuseSizesBeyondMemory(size, kDriverBytesAfterOpening);
   gWindowSize = size;
 }
 
