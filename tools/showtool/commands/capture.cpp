@@ -58,8 +58,10 @@ std::string chooseMusic(const CaptureOptions& options) {
   if (!isReadableFile(kDefaultMusic)) return "";
   const MediaInfo info = probeMedia(kDefaultMusic, false);
   if (info.readable && info.hasAudio) return kDefaultMusic;
-  std::fprintf(stderr, "showtool: %s cannot be decoded (%s): capturing without sound; --no-audio skips it\n",
-               kDefaultMusic, info.readable ? "it holds no sound" : info.problem.c_str());
+  std::fprintf(
+      stderr,
+      "showtool: %s cannot be decoded (%s); capturing in silence (--no-audio leaves it out quietly)\n",
+      kDefaultMusic, info.readable ? "it holds no sound" : info.problem.c_str());
   return "";
 }
 
@@ -120,7 +122,8 @@ int runCapture(const CaptureOptions& options) {
   std::optional<Encoder> encoder;
   FrameQueue::Writer writer;
   if (toFrames) {
-    if (!options.audio.empty()) throw ToolError("--audio is for videos (--out); --frames writes pictures only");
+    if (!options.audio.empty())
+      throw ToolError("--audio is for videos (--out); --frames writes pictures only");
     // The frames of one run appear together when it succeeds, and not at all otherwise.
     frames.emplace(options.frames, "--frames");
     writer = [&frames, size](long long n, const std::vector<std::uint8_t>& rgb) {
@@ -129,9 +132,13 @@ int runCapture(const CaptureOptions& options) {
       writePng(frames->add(name), {size.width, size.height, 3, rgb.data()});
     };
   } else {
-    const std::string music = chooseMusic(options);
     video.emplace(options.out);
-    EncoderRequest request{size, rate, video->temporaryPath(), music, span.firstSeconds(), span.durationSeconds()};
+    EncoderRequest request{size,
+                           rate,
+                           video->temporaryPath(),
+                           chooseMusic(options),
+                           span.firstSeconds(),
+                           span.durationSeconds()};
     encoder.emplace(request);
     writer = [&encoder](long long, const std::vector<std::uint8_t>& rgb) {
       encoder->write(rgb.data(), rgb.size());
