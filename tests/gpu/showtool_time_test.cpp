@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "player/curves.h"
 #include "show/timeline.h"
@@ -38,6 +39,46 @@ TEST(ShowtoolTime, TimesOutsideTheShowAreRefused) {
     EXPECT_THROW(showtool::timeAtSeconds(seconds), showtool::ToolError) << seconds;
   }
   EXPECT_NO_THROW(showtool::timeAtSeconds(158.5));
+}
+
+TEST(ShowtoolTime, EveryTimeBelowTheEndIsAccepted) {
+  // The float seconds nearest these requests give beats of exactly 222.0f, outside the show:
+  // they take the last float time inside it instead of being refused.
+  const float lastInside = 158.5714111328125f;
+  ASSERT_TRUE(showtool::isInShow({lastInside, lastInside * player::kBeatsPerSecond}));
+  for (double beat : {221.99999, 221.999999999, 222.0 - 1e-12}) {
+    EXPECT_EQ(showtool::timeAtBeat(beat).seconds, lastInside) << beat;
+  }
+  for (double seconds : {158.57142, 158.571428, 158.5714285714285}) {
+    EXPECT_EQ(showtool::timeAtSeconds(seconds).seconds, lastInside) << seconds;
+  }
+  // Every float beat in the last hundredth of a beat lands inside the show.
+  for (float beat = std::nextafter(222.0f, 0.0f); beat > 221.99f; beat = std::nextafter(beat, 0.0f)) {
+    EXPECT_TRUE(showtool::isInShow(showtool::timeAtBeat(beat))) << beat;
+  }
+  // -0 is time 0, not "-0 s".
+  EXPECT_FALSE(std::signbit(showtool::timeAtBeat(-0.0).seconds));
+  EXPECT_FALSE(std::signbit(showtool::timeAtSeconds(-0.0).beats));
+}
+
+TEST(ShowtoolTime, RefusalsShowEnoughDigitsToSeeWhy) {
+  EXPECT_EQ(showtool::timeText(158.57142), "158.57142");
+  EXPECT_EQ(showtool::timeText(160.0), "160");
+  EXPECT_EQ(showtool::timeText(-0.0), "0");
+  const std::pair<double, std::vector<std::string>> cases[] = {
+      {158.5714286, {"--seconds 158.5714286:", "up to 158.57142857 s"}},
+      {158.57142857142858, {"--seconds 158.57142857142858:", "up to 158.57142857142858 s"}},
+      {-0.25, {"--seconds -0.25:"}},
+  };
+  for (const auto& [seconds, expected] : cases) {
+    try {
+      showtool::timeAtSeconds(seconds);
+      ADD_FAILURE() << seconds << " was accepted";
+    } catch (const showtool::ToolError& e) {
+      for (const std::string& part : expected)
+        EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(ShowtoolTime, GridFramesAreTheClockMillisecondsOfA60HzPlayer) {

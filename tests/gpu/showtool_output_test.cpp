@@ -1,0 +1,109 @@
+// showtool's output files where the command line cannot reach: temporary names of names at the
+// length limit, a set whose commit fails part way, and the names messages use. No GL here; the
+// file sits with the GPU tests because that is where the showtool pieces are linked. The cases
+// a user meets (devices, FIFOs, links, full disks, signals) are in tests/e2e.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/showtool/cli/error.h"
+#include "tools/showtool/media/output.h"
+
+namespace {
+
+class ShowtoolOutput : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/showtool-output-test-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Every name in the directory, hidden ones included, sorted.
+  static std::vector<std::string> namesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static void writeText(const std::string& path, const char* text) { std::ofstream(path) << text; }
+
+  std::string dir_;
+};
+
+TEST_F(ShowtoolOutput, TemporaryNamesFitBesideNamesAtTheLimit) {
+  // 255 bytes: the longest name, in one-byte and in two-byte characters.
+  std::string twoByte;
+  for (int i = 0; i < 125; ++i) twoByte += "\xC3\xA9";  // e acute
+  for (const std::string& name : {std::string(251, 'a') + ".png", twoByte + "a.mp4"}) {
+    ASSERT_EQ(name.size(), 255u);
+    showtool::AtomicOutput out(dir_ + "/" + name);
+    const std::string temporary = out.temporaryPath().substr(dir_.size() + 1);
+    EXPECT_LE(temporary.size(), 255u);
+    EXPECT_EQ(temporary.front(), '.');
+    EXPECT_EQ(temporary.substr(temporary.size() - 4), name.substr(name.size() - 4));
+    writeText(out.temporaryPath(), "x");
+    out.commit();
+    EXPECT_EQ(namesIn(dir_), std::vector<std::string>{name});
+    unlink((dir_ + "/" + name).c_str());
+  }
+}
+
+TEST_F(ShowtoolOutput, ASetThatFailsPartWayLeavesNothingOfItself) {
+  const std::string set = dir_ + "/set";
+  mkdir(set.c_str(), 0755);
+  writeText(set + "/kept.txt", "not ours");
+  {
+    showtool::OutputSet files(set, "--out");
+    for (const char* name : {"a.png", "b.png", "c.png"}) writeText(files.add(name), name);
+    // b.png turns into a directory with a file in it, so its rename fails after a.png's.
+    mkdir((set + "/b.png").c_str(), 0755);
+    writeText(set + "/b.png/inside", "not ours");
+    try {
+      files.commit();
+      ADD_FAILURE() << "the commit succeeded";
+    } catch (const showtool::ToolError& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot write " + set + "/b.png: "), std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_EQ(namesIn(set), (std::vector<std::string>{"b.png", "kept.txt"}));
+  EXPECT_EQ(namesIn(set + "/b.png"), std::vector<std::string>{"inside"});
+}
+
+TEST_F(ShowtoolOutput, ADirectoryASetMadeGoesWithIt) {
+  const std::string set = dir_ + "/made";
+  {
+    showtool::OutputSet files(set, "--frames");
+    writeText(files.add("frame_000001.png"), "x");
+  }
+  EXPECT_TRUE(namesIn(dir_).empty());
+  {
+    showtool::OutputSet files(set, "--frames");
+    writeText(files.add("frame_000001.png"), "x");
+    files.commit();
+  }
+  EXPECT_EQ(namesIn(set), std::vector<std::string>{"frame_000001.png"});
+}
+
+TEST_F(ShowtoolOutput, MessagesNameWhatTheUserAskedFor) {
+  const std::string requested = dir_ + "/show.mp4";
+  showtool::AtomicOutput out(requested);
+  EXPECT_NE(out.temporaryPath(), requested);
+  EXPECT_EQ(showtool::nameForMessages(out.temporaryPath()), requested);
+  EXPECT_EQ(showtool::withRequestedNames("Could not open 'file:" + out.temporaryPath() + "'"),
+            "Could not open 'file:" + requested + "'");
+  EXPECT_EQ(showtool::nameForMessages("/elsewhere.png"), "/elsewhere.png");
+}
+
+}  // namespace
