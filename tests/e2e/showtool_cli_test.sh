@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # showtool as a user meets it when something is wrong: every bad argument, unreadable input,
-# unwritable output, missing or failing encoder and interruption ends with one line on
-# stderr, a non-zero status, and no file (not even a partial one) under the requested name.
+# unwritable output and missing or failing encoder ends with one line on stderr, a non-zero
+# status, and no file (not even a partial one) under the requested name. (What already sits at
+# an output path, full disks and signals: showtool_outputs_test.sh.)
 # Also: inspect prints the scene and camera, as text and as JSON.
 set -u
 showtool="$BUILD_DIR/tools/showtool/showtool"
@@ -53,7 +54,6 @@ while IFS='|' read -r name environment arguments; do
   fi
 done <<CASES
 no command|-|
-unknown command|-|frobnicate
 unknown flag|-|still --beat 3 --out a.png --bogus
 stray argument|-|inspect --beat 3 extra
 beat past the end|-|still --beat 222 --out a.png
@@ -96,27 +96,21 @@ CASES
 fails_cleanly "$midway" -- capture --to 1 --size 16x9 --no-audio --quiet --out v.mp4
 check "encoder message shown" grep -q "encoder exploded" "$work/case/stderr"
 
-no_process_matching() { ! pgrep -f -- "$1" >/dev/null; }
+# The line names what went wrong, with every digit the user gave.
+says() {  # says PATTERN ARGS...: fails cleanly with a line matching PATTERN
+  local pattern=$1; shift
+  fails_cleanly -- "$@" && grep -qE -- "$pattern" "$work/case/stderr"
+}
+check "an unknown command is named" says '^showtool: unknown command "frobnicate"; the commands are inspect, still' frobnicate
+check "--audio with --no-audio is refused" says '^showtool: --audio excludes --no-audio' \
+  capture --to 1 --size 16x9 --audio a.mp3 --no-audio --out v.mp4
+check "a time past the end shows its digits and the end's" \
+  says '^showtool: --seconds 158.5714286: outside the show, which runs from 0 up to 158.57142857 s' \
+  still --seconds 158.5714286 --out a.png
+check "a span past the end shows its digits" says '^showtool: span 158.5714286 to 160 s: outside the show' \
+  capture --from 158.5714286 --to 160 --size 16x9 --out v.mp4
 
-# Interrupted captures: SIGTERM and SIGINT remove the partial video and stop ffmpeg.
-for signal in TERM INT; do
-  dir="$work/signal-$signal" && mkdir -p "$dir"
-  (cd "$dir" && exec "$showtool" capture --size 32x18 --no-audio --out show.mp4 --quiet \
-    2>"$work/signal.err") &
-  pid=$!
-  # Wait until frames flow into the temporary file, then interrupt.
-  for _ in $(seq 300); do
-    [ -n "$(find "$dir" -name '.show.partial-*' -size +0 2>/dev/null)" ] && break
-    sleep 0.1
-  done
-  kill -s "$signal" $pid
-  wait $pid
-  status=$?
-  check "SIGTERM/SIGINT ($signal) ends with a failure status" test $status -ne 0
-  check "$signal leaves no file" test -z "$(ls -A "$dir")"
-  check "$signal says one line" test "$(wc -l <"$work/signal.err")" -eq 1
-  check "$signal stops ffmpeg" no_process_matching "\.show\.partial-$pid\.mp4"
-done
+# Interrupting commands is tested with the other output cases, in showtool_outputs_test.sh.
 
 # inspect: the scene, its local time, the curves and the camera.
 "$showtool" inspect --beat 14.7 --json --size 1000x500 >"$work/inspect.json" 2>"$work/inspect.err"
@@ -140,6 +134,10 @@ PY
 check "inspect prints the scene as text" grep -q "^scene *10 (water" "$work/inspect.txt"
 check "inspect prints every curve" grep -q "^  uEgg " "$work/inspect.txt"
 check "inspect prints the camera" grep -q "uV\[3\]" "$work/inspect.txt"
+# Every time below the end is accepted, and -0 is 0.
+check "inspect --beat 221.99999 takes the last frame inside the show" \
+  test "$("$showtool" inspect --beat 221.99999 | head -1)" = "time        158.571411 s, beat 221.999969"
+check "inspect --beat -0 is time 0" test "$("$showtool" inspect --beat -0 | head -1)" = "time        0 s, beat 0"
 # JSON floats read back as the same float: the beats of a beat request are player beats.
 check "inspect --beat lands on a player beat" python3 - "$showtool" <<'PY'
 import json, struct, subprocess, sys
