@@ -153,6 +153,7 @@ AtomicOutput::AtomicOutput(const std::string& requestedPath, bool regularOnly)
   if (path.empty() || path.back() == '/') throw ToolError("not a file name: \"" + path + "\"");
   struct stat info {};
   mode_t mode = 0666;
+  bool replacing = false;
   if (stat(path.c_str(), &info) == 0) {
     if (*refusedKind(info.st_mode)) refuse(path, refusedKind(info.st_mode));
     if (!S_ISREG(info.st_mode)) {
@@ -164,6 +165,7 @@ AtomicOutput::AtomicOutput(const std::string& requestedPath, bool regularOnly)
     // Replacing a file we could not write to would overrule its permissions.
     if (access(path.c_str(), W_OK) != 0) refuse(path, errorText(errno));
     mode = info.st_mode & 07777;
+    replacing = true;
   } else if (errno != ENOENT) {
     refuse(path, errorText(errno));
   }
@@ -180,7 +182,12 @@ AtomicOutput::AtomicOutput(const std::string& requestedPath, bool regularOnly)
     const int fd = open(writePath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST && attempt < 100) continue;  // someone else's file: leave it
     if (fd < 0) refuse(path, errorText(errno));
-    if (mode != 0666) fchmod(fd, mode);
+    // The replacement keeps the file's owner (where we may give it) and permissions, as
+    // writing into it would.
+    if (replacing) {
+      [[maybe_unused]] const int owned = fchown(fd, info.st_uid, info.st_gid);
+      fchmod(fd, mode);
+    }
     close(fd);
     break;
   }
