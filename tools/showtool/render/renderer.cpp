@@ -18,6 +18,8 @@ namespace {
 
 Size gWindowSize;
 
+}  // namespace
+
 // The float render targets dominate: about 6.3 screen-sized RGBA32F images. A size the
 // machine cannot hold is refused up front rather than left to the driver's allocator.
 void refuseSizesBeyondMemory(Size size) {
@@ -37,8 +39,6 @@ void refuseSizesBeyondMemory(Size size) {
     throw ToolError(line);
   }
 }
-
-}  // namespace
 
 void openRenderWindow(Size size) {
   if (gWindowSize.width > 0) {

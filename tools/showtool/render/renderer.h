@@ -22,6 +22,9 @@
 
 namespace showtool {
 
+// Throws ToolError when the render targets of a `size` screen would not fit in memory.
+void refuseSizesBeyondMemory(Size size);
+
 // Opens the hidden window whose framebuffer 0 is the screen, once per process; the window
 // must be at least as large as every renderer's screen. Throws ToolError on failure.
 void openRenderWindow(Size size);
