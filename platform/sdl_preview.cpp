@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -41,6 +42,11 @@ bool contextIsUsable(std::string& why) {
     return false;
   }
   return true;
+}
+
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && value[0] != '\0';
 }
 
 Key keyOf(SDL_Keycode code) {
@@ -98,6 +104,18 @@ bool translate(const SDL_Event& in, Event& out) {
 VideoStatus initVideo(std::string& why) {
   // Keep Ctrl+C and SIGTERM fatal rather than quit messages; showtool handles them itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Left to itself, SDL probes every driver it has and ends on invisible ones, with the
+  // Wayland client library printing its own complaints on the way: ask for the display named.
+  if (!isSet("SDL_VIDEODRIVER")) {
+    if (isSet("DISPLAY")) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    } else if (isSet("WAYLAND_DISPLAY")) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    } else {
+      why = "no display to open the preview window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      return VideoStatus::kNoDisplay;
+    }
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why = std::string("no display to open the preview window on: ") + SDL_GetError();
     return VideoStatus::kNoDisplay;

@@ -63,8 +63,7 @@ class PlayClock {
   SteadyClock::time_point anchorTime_ = SteadyClock::now();
 };
 
-// Frames per second over the last few frames, each from the start of its rendering to the
-// end of its swap: while playing that is the pace of the picture, while paused what it would be.
+// Frames per second over the last few frame times.
 class FrameMeter {
  public:
   void add(double seconds) {
@@ -238,12 +237,20 @@ class Preview {
   }
 
   void render(player::ShowTime time) {
-    frameStart_ = SteadyClock::now();
+    const SteadyClock::time_point start = SteadyClock::now();
     replay_->prepareFor(time);
     player::renderFrame(gpu_, time.seconds, time.beats, false);
     throwOnGlError("rendering a frame");
     present();
-    meter_.add(secondsBetween(frameStart_, SteadyClock::now()));
+    // While playing, the rate is that of the frames shown, pacing included; a frame drawn on
+    // its own (paused, or the first after resuming) counts the time it took.
+    if (!paused_ && playing_) {
+      meter_.add(secondsBetween(frameStart_, start));
+    } else {
+      meter_.add(secondsBetween(start, SteadyClock::now()));
+    }
+    playing_ = !paused_;
+    frameStart_ = start;
   }
 
   void present() {
@@ -286,6 +293,7 @@ class Preview {
   player::ShowTime shown_{0.0f, 0.0f};
   bool paused_;
   bool loop_ = false;
+  bool playing_ = false;  // the last frame was drawn while playing
   std::string title_;
 };
 
