@@ -2,6 +2,10 @@
 // paused, and asked where it is, so that the picture can follow the sound.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/preview.h"
 
@@ -10,6 +14,22 @@ namespace {
 
 Mix_Music* gMusic = nullptr;
 bool gDeviceOpen = false;
+
+// Loads the music with stderr silenced: the mp3 decoder prints its own notes while it probes a
+// file that is not mp3, and the caller's one line says what matters.
+Mix_Music* loadQuietly(const char* fileName) {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  Mix_Music* music = Mix_LoadMUS(fileName);
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  if (null >= 0) close(null);
+  return music;
+}
 
 }  // namespace
 
@@ -21,7 +41,7 @@ MusicStatus openMusic(const std::string& fileName, std::string& why) {
   }
   gDeviceOpen = true;
   Mix_Init(MIX_INIT_MP3);
-  gMusic = Mix_LoadMUS(fileName.c_str());  // streamed from the file while it plays
+  gMusic = loadQuietly(fileName.c_str());  // streamed from the file while it plays
   if (!gMusic) {
     why = fileName + ": cannot be played: " + Mix_GetError();
     return MusicStatus::kUnreadable;
