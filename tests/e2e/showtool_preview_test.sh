@@ -116,6 +116,9 @@ check "title at the start" title_becomes '^S10 B122\.00 87\.14s [0-9.]+ fps paus
 still_rgb 122 "$work/still122.rgb"
 grab "$work/window.rgb"
 check "the paused picture equals showtool still" cmp "$work/window.rgb" "$work/still122.rgb"
+xdotool windowsize --sync "$window" 128 72
+check "the window takes the new size" bash -c "xdotool getwindowgeometry --shell $window | grep -qx WIDTH=128"
+check "resized, the window shows the same picture" picture_becomes same "$work/still122.rgb" "$work/window.rgb"
 
 press Right
 check "Right: one beat on" title_becomes '^S10 B123\.00 87\.86s .* paused$'
