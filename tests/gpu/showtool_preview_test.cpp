@@ -191,6 +191,7 @@ TEST(PreviewShaderFiles, EveryFragmentIsTheFileTheBuildEmbeds) {
     EXPECT_EQ(showtool::stringOfShaderFile(path), i);
   }
   EXPECT_EQ(fragments, 33);
+  EXPECT_EQ(showtool::allShaderFiles().size(), 33u);
   // And no .glsl file of the folder is left out.
   for (const auto& entry : fs::recursive_directory_iterator(sourceShaders())) {
     if (entry.path().extension() != ".glsl") continue;
@@ -237,7 +238,8 @@ TEST(PreviewFileWatch, SeesSavesInPlaceAndRenamesOverOfItsFilesOnly) {
   writeFile(folder.path / "lib/other.glsl", "o\n");
   EXPECT_EQ(watch.changed(), std::vector<std::string>{"post/y.glsl"});
 
-  EXPECT_THROW(showtool::FileWatch((folder.path / "missing").string(), {"lib/x.glsl"}), showtool::ToolError);
+  showtool::FileWatch nowhere((folder.path / "missing").string(), {"lib/x.glsl"});
+  EXPECT_TRUE(nowhere.changed().empty());
 }
 
 // The GL half: a 16 x 9 screen drawn to framebuffer 0 of the offscreen window.
@@ -304,7 +306,6 @@ TEST_F(PreviewGpu, ProgramsRebuiltFromAFolderReplaceOnlyWhenTheyBuild) {
   TempFolder folder;
   fs::copy(sourceShaders(), folder.path, fs::copy_options::recursive);
   showtool::LiveShaders shaders(folder.path.string());
-  EXPECT_EQ(shaders.watchedFiles().size(), 33u);
   const ShowTime late = showtool::timeAtBeat(150.0);
   const Pixels lateStill = still(late);
   start(&shaders);

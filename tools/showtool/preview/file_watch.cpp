@@ -26,12 +26,13 @@ FileWatch::FileWatch(const std::string& folder, const std::vector<std::string>& 
     // A close after writing covers saving in place; a rename into the folder covers editors
     // that write a new file and move it over the old one.
     const int wd = inotify_add_watch(fd_, full.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
-    if (wd < 0) {
+    if (wd >= 0) {
+      folderOf_[wd] = sub;
+    } else if (errno != ENOENT) {
       const int error = errno;
       close(fd_);
       throw ToolError("cannot watch " + full + ": " + std::strerror(error));
     }
-    folderOf_[wd] = sub;
   }
 }
 

@@ -15,7 +15,8 @@ namespace showtool {
 
 class FileWatch {
  public:
-  // Throws ToolError when the folder cannot be watched.
+  // Folders of `relativePaths` that do not exist are left out (their files are never seen).
+  // Throws ToolError when the system refuses to watch.
   FileWatch(const std::string& folder, const std::vector<std::string>& relativePaths);
   ~FileWatch();
   FileWatch(const FileWatch&) = delete;

@@ -81,14 +81,6 @@ std::string LiveShaders::displayPath(int stringIndex) const {
   return folder_ + "/" + ShaderFileOfString[stringIndex];
 }
 
-std::vector<std::string> LiveShaders::watchedFiles() const {
-  std::vector<std::string> files;
-  for (int i = 0; i < show::kStringCount; ++i) {
-    if (fromFile_[i]) files.push_back(ShaderFileOfString[i]);
-  }
-  return files;
-}
-
 LiveShaders::Build LiveShaders::build(int index) const {
   const show::ProgramDesc& desc = show::ProgramTable[index];
   std::vector<const char*> sources;

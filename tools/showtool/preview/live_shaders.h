@@ -27,9 +27,6 @@ class LiveShaders {
 
   const std::string& folder() const { return folder_; }
 
-  // The paths under the folder of the files it read, relative to it.
-  std::vector<std::string> watchedFiles() const;
-
   // Builds every program from the current texts; one that fails is built from the embedded
   // strings instead, as the player would.
   void buildAll(player::GpuState& gpu);

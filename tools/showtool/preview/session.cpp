@@ -17,6 +17,7 @@
 #include "tools/showtool/preview/live_shaders.h"
 #include "tools/showtool/preview/navigation.h"
 #include "tools/showtool/preview/picture_window.h"
+#include "tools/showtool/preview/shader_files.h"
 #include "tools/showtool/preview/uniform_replay.h"
 #include "tools/showtool/render/renderer.h"
 
@@ -115,13 +116,17 @@ void refuseSizesBeyondTheDriver(Size size) {
 
 class Preview {
  public:
-  Preview(const PreviewSettings& settings, std::optional<LiveShaders>& shaders, bool hasMusic)
-      : size_(settings.size), shaders_(shaders), clock_(hasMusic), paused_(settings.startPaused) {
+  // `shaders` and `watch` are both given (--watch) or both null.
+  Preview(const PreviewSettings& settings, LiveShaders* shaders, FileWatch* watch, bool hasMusic)
+      : size_(settings.size),
+        shaders_(shaders),
+        watch_(watch),
+        clock_(hasMusic),
+        paused_(settings.startPaused) {
     gpu_.screenWidth = size_.width;
     gpu_.screenHeight = size_.height;
     if (shaders_) {
       shaders_->buildAll(gpu_);
-      watch_ = std::make_unique<FileWatch>(shaders_->folder(), shaders_->watchedFiles());
     } else {
       for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu_, i);
     }
@@ -282,8 +287,8 @@ class Preview {
   }
 
   Size size_;
-  std::optional<LiveShaders>& shaders_;
-  std::unique_ptr<FileWatch> watch_;
+  LiveShaders* shaders_;
+  FileWatch* watch_;
   player::GpuState gpu_;
   std::unique_ptr<UniformReplay> replay_;
   std::unique_ptr<PictureTarget> picture_;
@@ -301,8 +306,13 @@ class Preview {
 
 int runPreview(const PreviewSettings& settings) {
   refuseSizesBeyondMemory(settings.size);
+  std::optional<FileWatch> watch;
   std::optional<LiveShaders> shaders;
-  if (!settings.watchFolder.empty()) shaders.emplace(settings.watchFolder);
+  if (!settings.watchFolder.empty()) {
+    // Watched before the files are read, so that no save in between is missed.
+    watch.emplace(settings.watchFolder, allShaderFiles());
+    shaders.emplace(settings.watchFolder);
+  }
 
   std::string why;
   if (pv::initVideo(why) != pv::VideoStatus::kReady) throw ToolError(why);
@@ -316,7 +326,7 @@ int runPreview(const PreviewSettings& settings) {
 
   int status = 0;
   {
-    Preview preview(settings, shaders, hasMusic);
+    Preview preview(settings, shaders ? &*shaders : nullptr, watch ? &*watch : nullptr, hasMusic);
     status = preview.run();
   }
   pv::closeMusic();

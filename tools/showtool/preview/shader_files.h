@@ -5,7 +5,9 @@
 //   int index = showtool::stringOfShaderFile("post/grading.glsl");               // 28; -1 if none
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "show/string_table.h"
 
@@ -14,6 +16,9 @@ namespace showtool {
 // By string-table index: the fragment's path relative to the shader folder; nullptr for the
 // entries that are uniform names.
 extern const char* const ShaderFileOfString[show::kStringCount];
+
+// Every fragment's path, in string-table order.
+std::vector<std::string> allShaderFiles();
 
 // The string-table index of the fragment at `relativePath`, or -1.
 int stringOfShaderFile(std::string_view relativePath);
