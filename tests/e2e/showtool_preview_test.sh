@@ -70,6 +70,15 @@ title_becomes() {
   return 1
 }
 
+# Waits until the title's beat is beyond a value.
+beat_passes() {
+  for _ in $(seq 200); do
+    python3 -c "import sys; sys.exit(not float('$(beat_of_title)') > float('$1'))" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 press() { xdotool key --clearmodifiers "$@"; }
 
 # The window's picture as raw RGB at the internal size: the preview scales by a whole number
@@ -145,8 +154,7 @@ sleep 1
 check "the beat stands still while paused" test "$(beat_of_title)" = "$held"
 press space
 check "Space resumes" title_becomes "^S0 B[0-9.]+ [0-9.]+s [0-9.]+ fps$"
-sleep 0.5
-check "the beat moves on" python3 -c "import sys; sys.exit(not float('$(beat_of_title)') > float('$held'))"
+check "the beat moves on" beat_passes "$held"
 
 # L loops the one-beat scene 1 (0.71 s): the show stays in it while playing, and goes on
 # when the loop is off again.
