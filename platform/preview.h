@@ -21,7 +21,7 @@
 
 namespace platform::preview {
 
-enum class VideoStatus { kReady, kNoDisplay, kFailed };
+enum class VideoStatus { kReady, kNoDisplay };
 
 // Starts SDL's video on a real display. kNoDisplay when SDL found none (it would fall back to
 // its invisible offscreen driver); `why` then holds one line.
