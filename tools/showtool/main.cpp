@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   showtool::addTexturesCommand(app, chosen);
   showtool::addCaptureCommand(app, chosen);
   showtool::addSheetCommand(app, chosen);
+  showtool::addPreviewCommand(app, chosen);
   if (showtool::isUnknownCommand(app, argc, argv)) return 2;
   try {
     app.parse(argc, argv);

@@ -1,0 +1,203 @@
+// The preview window over SDL2 and libepoxy: a visible, resizable window with the players'
+// kind of GL context, its events, title and swaps. The music is in sdl_preview_music.cpp.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/preview.h"
+
+namespace platform::preview {
+namespace {
+
+SDL_Window* gWindow = nullptr;
+SDL_GLContext gContext = nullptr;
+bool gSynchronised = false;
+
+void requestContextAttributes(int depthBits) {
+  SDL_GL_ResetAttributes();
+  // As the players: a compatibility context (the show draws with glRecti) and no alpha, so a
+  // compositor cannot let the desktop show through the picture.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+}
+
+bool contextIsUsable(std::string& why) {
+  if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 42) {
+    why = std::string("OpenGL 4.2 is required, the driver offers ") +
+          reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return false;
+  }
+  GLint profile = 0;
+  glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+  if (profile & GL_CONTEXT_CORE_PROFILE_BIT) {
+    why = "an OpenGL compatibility context is required, the driver gave a core one";
+    return false;
+  }
+  return true;
+}
+
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && value[0] != '\0';
+}
+
+Key keyOf(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_SPACE:
+      return Key::kSpace;
+    case SDLK_LEFT:
+      return Key::kLeft;
+    case SDLK_RIGHT:
+      return Key::kRight;
+    case SDLK_UP:
+      return Key::kUp;
+    case SDLK_DOWN:
+      return Key::kDown;
+    case SDLK_HOME:
+      return Key::kHome;
+    case SDLK_l:
+      return Key::kL;
+    case SDLK_ESCAPE:
+      return Key::kEscape;
+    default:
+      return Key::kOther;
+  }
+}
+
+// Turns an SDL event into a preview event; false for the ones the preview ignores.
+bool translate(const SDL_Event& in, Event& out) {
+  out = Event{};
+  switch (in.type) {
+    case SDL_KEYDOWN:
+      out.type = Event::Type::kKey;
+      out.key = keyOf(in.key.keysym.sym);
+      out.shift = (in.key.keysym.mod & KMOD_SHIFT) != 0;
+      return true;
+    case SDL_QUIT:
+      out.type = Event::Type::kClose;
+      return true;
+    case SDL_WINDOWEVENT:
+      if (in.window.event == SDL_WINDOWEVENT_CLOSE) {
+        out.type = Event::Type::kClose;
+        return true;
+      }
+      if (in.window.event == SDL_WINDOWEVENT_EXPOSED || in.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        out.type = Event::Type::kRepaint;
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+VideoStatus initVideo(std::string& why) {
+  // Keep Ctrl+C and SIGTERM fatal rather than quit messages; showtool handles them itself.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Left to itself, SDL probes every driver it has and ends on invisible ones, with the
+  // Wayland client library printing its own complaints on the way: ask for the display named.
+  if (!isSet("SDL_VIDEODRIVER")) {
+    if (isSet("DISPLAY")) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    } else if (isSet("WAYLAND_DISPLAY")) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    } else {
+      why = "no display to open the preview window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      return VideoStatus::kNoDisplay;
+    }
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = std::string("no display to open the preview window on: ") + SDL_GetError();
+    return VideoStatus::kNoDisplay;
+  }
+  // Without a reachable display SDL falls back to drivers that show nothing.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  for (const char* invisible : {"offscreen", "dummy", "evdev"}) {
+    if (driver && std::strcmp(driver, invisible) == 0) {
+      why = std::string("no display to open the preview window on (SDL's video driver is ") + driver +
+            "; set DISPLAY or WAYLAND_DISPLAY)";
+      return VideoStatus::kNoDisplay;
+    }
+  }
+  return VideoStatus::kReady;
+}
+
+void desktopSize(int& width, int& height) {
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
+  width = mode.w;
+  height = mode.h;
+}
+
+bool openWindow(int width, int height, std::string& why) {
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+  // Drivers that refuse a 32-bit depth buffer get smaller ones; the show tests no depth.
+  for (int depthBits : {32, 24, 16, 0}) {
+    requestContextAttributes(depthBits);
+    SDL_Window* window = SDL_CreateWindow("showtool preview", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, flags);
+    if (!window) continue;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context && SDL_GL_MakeCurrent(window, context) == 0) {
+      gWindow = window;
+      gContext = context;
+      break;
+    }
+    if (context) SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+  }
+  if (!gWindow) {
+    why = std::string("cannot create an OpenGL window: ") + SDL_GetError();
+    return false;
+  }
+  if (!contextIsUsable(why)) return false;
+  gSynchronised = SDL_GL_SetSwapInterval(1) == 0;
+  SDL_RaiseWindow(gWindow);
+  return true;
+}
+
+bool swapsAreSynchronised() { return gSynchronised; }
+
+void drawableSize(int& width, int& height) { SDL_GL_GetDrawableSize(gWindow, &width, &height); }
+
+void setTitle(const std::string& title) { SDL_SetWindowTitle(gWindow, title.c_str()); }
+
+void swapWindow() { SDL_GL_SwapWindow(gWindow); }
+
+bool pollEvent(Event& event) {
+  SDL_Event in;
+  while (SDL_PollEvent(&in)) {
+    if (translate(in, event)) return true;
+  }
+  return false;
+}
+
+bool waitEvent(Event& event, int timeoutMilliseconds) {
+  const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(timeoutMilliseconds);
+  SDL_Event in;
+  for (;;) {
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= end) return pollEvent(event);
+    if (!SDL_WaitEventTimeout(&in, static_cast<int>(end - now))) return false;
+    if (translate(in, event)) return true;
+  }
+}
+
+void closeWindow() {
+  if (gContext) SDL_GL_DeleteContext(gContext);
+  if (gWindow) SDL_DestroyWindow(gWindow);
+  gContext = nullptr;
+  gWindow = nullptr;
+}
+
+}  // namespace platform::preview

@@ -1,0 +1,353 @@
+// showtool preview's pieces below its window: where the keys and the clock take the show, the
+// title, the picture's place in the window, the shader files behind the embedded strings, the
+// compile log at each file's own line, the file watch, programs rebuilt from a shader folder,
+// and the uniform state after jumps and rebuilds, which must leave frames equal to stills.
+// The window, keys and music are tested end to end (tests/e2e/showtool_preview_test.sh).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "player/curves.h"
+#include "player/frame_renderer.h"
+#include "player/gpu_resources.h"
+#include "player/show_sequence.h"
+#include "show/string_table.h"
+#include "show/timeline.h"
+#include "tools/showtool/cli/error.h"
+#include "tools/showtool/cli/show_time.h"
+#include "tools/showtool/preview/file_watch.h"
+#include "tools/showtool/preview/live_shaders.h"
+#include "tools/showtool/preview/navigation.h"
+#include "tools/showtool/preview/picture_window.h"
+#include "tools/showtool/preview/shader_files.h"
+#include "tools/showtool/preview/shader_log.h"
+#include "tools/showtool/preview/uniform_replay.h"
+#include "tools/showtool/render/renderer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using player::ShowTime;
+
+bool sameTime(ShowTime a, ShowTime b) { return a.seconds == b.seconds && a.beats == b.beats; }
+
+int gridFrameOf(ShowTime t) {
+  for (int n = 0;; ++n) {
+    if (showtool::gridFrameTime(n).seconds == t.seconds) return n;
+    if (showtool::gridFrameTime(n).seconds > t.seconds) return -1;
+  }
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+fs::path sourceShaders() {
+  const char* root = std::getenv("SHOW_SOURCE_DIR");
+  return fs::path(root ? root : ".") / "shaders";
+}
+
+// A fresh folder that is removed with the object.
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    char name[] = "/tmp/showtool-preview-test-XXXXXX";
+    path = mkdtemp(name);
+  }
+  ~TempFolder() { fs::remove_all(path); }
+};
+
+TEST(PreviewNavigation, BeatsStepFromWhereTheShowIsAndStayInsideIt) {
+  const ShowTime at122 = showtool::timeAtBeat(122.0);
+  EXPECT_TRUE(sameTime(showtool::stepBeats(at122, 1), showtool::timeAtBeat(123.0)));
+  EXPECT_TRUE(sameTime(showtool::stepBeats(at122, -1), showtool::timeAtBeat(121.0)));
+  EXPECT_TRUE(sameTime(showtool::stepBeats(showtool::timeAtBeat(0.5), -1), showtool::showStart()));
+  EXPECT_TRUE(sameTime(showtool::stepBeats(showtool::timeAtBeat(221.5), 1), showtool::showEnd()));
+  // The end is the last frame a 60 fps player shows.
+  EXPECT_TRUE(sameTime(showtool::showEnd(), showtool::gridFrameTime(showtool::lastGridFrameOfScene(16))));
+}
+
+TEST(PreviewNavigation, FramesStepOnThePlayersGrid) {
+  const ShowTime on = showtool::gridFrameTime(5000);
+  EXPECT_TRUE(sameTime(showtool::stepGridFrames(on, 1), showtool::gridFrameTime(5001)));
+  EXPECT_TRUE(sameTime(showtool::stepGridFrames(on, -1), showtool::gridFrameTime(4999)));
+  // Between two grid frames, one step goes to the neighbour on that side.
+  const ShowTime between = showtool::timeAtBeat(122.0);
+  const int next = gridFrameOf(showtool::stepGridFrames(between, 1));
+  ASSERT_GE(next, 1);
+  EXPECT_GT(showtool::gridFrameTime(next).seconds, between.seconds);
+  EXPECT_LT(showtool::gridFrameTime(next - 1).seconds, between.seconds);
+  EXPECT_TRUE(sameTime(showtool::stepGridFrames(between, -1), showtool::gridFrameTime(next - 1)));
+  // Ends.
+  EXPECT_TRUE(sameTime(showtool::stepGridFrames(showtool::showStart(), -1), showtool::showStart()));
+  EXPECT_TRUE(sameTime(showtool::stepGridFrames(showtool::showEnd(), 1), showtool::showEnd()));
+}
+
+TEST(PreviewNavigation, SceneStartsAreTheFirstTimesInEachScene) {
+  for (int scene = 0; scene < show::kSceneCount; ++scene) {
+    const ShowTime start = showtool::sceneStart(scene);
+    EXPECT_EQ(player::findScene(start.beats), scene);
+    EXPECT_EQ(start.beats, start.seconds * player::kBeatsPerSecond);
+    if (scene > 0) {
+      const float before = std::nextafter(start.seconds, 0.0f);
+      EXPECT_EQ(player::findScene(before * player::kBeatsPerSecond), scene - 1) << scene;
+    }
+  }
+  EXPECT_TRUE(sameTime(showtool::sceneStart(-1), showtool::showStart()));
+  EXPECT_TRUE(sameTime(showtool::sceneStart(17), showtool::sceneStart(16)));
+}
+
+TEST(PreviewNavigation, PlayingGoesOnLoopsTheShownSceneAndStopsAtTheEnd) {
+  const ShowTime inTen = showtool::timeAtBeat(117.0);
+  const ShowTime laterInTen = showtool::timeAtBeat(118.0);
+  const ShowTime inEleven = showtool::sceneStart(11);
+  struct Case {
+    const char* what;
+    ShowTime shown, next;
+    bool loop;
+    ShowTime expected;
+    bool jumped, ended;
+  } cases[] = {
+      {"on", inTen, laterInTen, false, laterInTen, false, false},
+      {"on, looping", inTen, laterInTen, true, laterInTen, false, false},
+      {"into the next scene", inTen, inEleven, false, inEleven, false, false},
+      {"looping back", inTen, inEleven, true, showtool::sceneStart(10), true, false},
+      {"past the end", showtool::showEnd(), showtool::timeAtClock(159.0), false, showtool::showEnd(), false,
+       true},
+      {"last scene, looping", showtool::showEnd(), showtool::timeAtClock(159.0), true,
+       showtool::sceneStart(16), true, false},
+  };
+  for (const Case& c : cases) {
+    const showtool::PlayStep step = showtool::advancePlay(c.shown, c.next, c.loop);
+    EXPECT_TRUE(sameTime(step.time, c.expected)) << c.what << ": " << step.time.beats;
+    EXPECT_EQ(step.jumped, c.jumped) << c.what;
+    EXPECT_EQ(step.ended, c.ended) << c.what;
+  }
+}
+
+TEST(PreviewNavigation, TheClockGivesThePlayersMillisecondTimes) {
+  EXPECT_TRUE(sameTime(showtool::timeAtClock(85.7149), player::showTimeAt(85714)));
+  EXPECT_TRUE(sameTime(showtool::timeAtClock(-0.2), showtool::showStart()));
+}
+
+TEST(PreviewNavigation, TitleSaysWhereTheShowIs) {
+  const ShowTime t = showtool::timeAtBeat(120.0);
+  EXPECT_EQ(showtool::windowTitle(t, 9.84, true, false), "S10 B120.00 85.71s 9.8 fps paused");
+  EXPECT_EQ(showtool::windowTitle(t, 9.84, true, true), "S10 B120.00 85.71s 9.8 fps paused loop");
+  EXPECT_EQ(showtool::windowTitle(showtool::showStart(), 60.0, false, true), "S0 B0.00 0.00s 60.0 fps loop");
+}
+
+TEST(PreviewPicture, ScaledToTheWindowKeepingItsAspect) {
+  struct Case {
+    showtool::Size picture, drawable;
+    int x, y, width, height;
+  } cases[] = {
+      {{64, 36}, {192, 108}, 0, 0, 192, 108},   // a whole multiple fills the window
+      {{64, 36}, {200, 108}, 4, 0, 192, 108},   // wider: bars left and right
+      {{64, 36}, {192, 200}, 0, 46, 192, 108},  // taller: bars above and below
+      {{480, 270}, {1000, 1000}, 0, 219, 1000, 562}, {{480, 270}, {0, 0}, 0, 0, 0, 0},  // minimised
+  };
+  for (const Case& c : cases) {
+    const showtool::Rect r = showtool::letterbox(c.picture, c.drawable);
+    EXPECT_EQ(r.x, c.x) << c.drawable.width << "x" << c.drawable.height;
+    EXPECT_EQ(r.y, c.y) << c.drawable.width << "x" << c.drawable.height;
+    EXPECT_EQ(r.width, c.width) << c.drawable.width << "x" << c.drawable.height;
+    EXPECT_EQ(r.height, c.height) << c.drawable.width << "x" << c.drawable.height;
+  }
+  const showtool::Size big = showtool::initialWindowSize({480, 270}, {1920, 1080});
+  EXPECT_EQ(big.width, 1440);
+  EXPECT_EQ(big.height, 810);
+  const showtool::Size unknown = showtool::initialWindowSize({480, 270}, {0, 0});
+  EXPECT_EQ(unknown.width, 480);
+  const showtool::Size tooLarge = showtool::initialWindowSize({1280, 720}, {1280, 720});
+  EXPECT_EQ(tooLarge.width, 1280);
+  EXPECT_EQ(tooLarge.height, 720);
+}
+
+TEST(PreviewShaderFiles, EveryFragmentIsTheFileTheBuildEmbeds) {
+  int fragments = 0;
+  for (int i = 0; i < show::kStringCount; ++i) {
+    const char* path = showtool::ShaderFileOfString[i];
+    EXPECT_EQ(path == nullptr, show::isUniformName(i)) << i;
+    if (!path) continue;
+    ++fragments;
+    EXPECT_EQ(readFile(sourceShaders() / path), show::StringTable[i]) << path;
+    EXPECT_EQ(showtool::stringOfShaderFile(path), i);
+  }
+  EXPECT_EQ(fragments, 33);
+  EXPECT_EQ(showtool::allShaderFiles().size(), 33u);
+  // And no .glsl file of the folder is left out.
+  for (const auto& entry : fs::recursive_directory_iterator(sourceShaders())) {
+    if (entry.path().extension() != ".glsl") continue;
+    const std::string relative = fs::relative(entry.path(), sourceShaders()).string();
+    EXPECT_GE(showtool::stringOfShaderFile(relative), 0) << relative;
+  }
+  EXPECT_EQ(showtool::stringOfShaderFile("lib/nothing.glsl"), -1);
+}
+
+TEST(PreviewShaderLog, MessagesPointAtTheFragmentsOwnLines) {
+  const std::vector<showtool::FragmentLines> parts =
+      showtool::fragmentLines({"A", "B", "C"}, {"a\nb\n", "c\n", "d\ne\nf\n"});
+  const std::string log =
+      "0:3(7): error: x\n"
+      "0:5(1): warning: y\n"
+      "0(4) : error C0000: z\n"
+      "ERROR: 0:2: 'w' : undeclared identifier\n"
+      "\n"
+      "some other line\n";
+  const std::vector<std::string> expected = {"B:1:7: error: x", "C:2:1: warning: y", "C:1: error C0000: z",
+                                             "A:2: error: 'w' : undeclared identifier", "some other line"};
+  EXPECT_EQ(showtool::locateLog(log, parts), expected);
+  // A fragment without a final line break shares its last line with the next one, which owns it.
+  const std::vector<showtool::FragmentLines> joined = showtool::fragmentLines({"A", "B"}, {"a\nb", "c\n"});
+  EXPECT_EQ(showtool::locateLog("0:2(1): error: e", joined), std::vector<std::string>{"B:1:1: error: e"});
+}
+
+TEST(PreviewFileWatch, SeesSavesInPlaceAndRenamesOverOfItsFilesOnly) {
+  TempFolder folder;
+  fs::create_directories(folder.path / "lib");
+  fs::create_directories(folder.path / "post");
+  writeFile(folder.path / "lib/x.glsl", "x\n");
+  writeFile(folder.path / "post/y.glsl", "y\n");
+  showtool::FileWatch watch(folder.path.string(), {"lib/x.glsl", "post/y.glsl"});
+  EXPECT_TRUE(watch.changed().empty());
+
+  writeFile(folder.path / "lib/x.glsl", "x2\n");
+  writeFile(folder.path / "lib/x.glsl", "x3\n");
+  EXPECT_EQ(watch.changed(), std::vector<std::string>{"lib/x.glsl"});  // once for two saves
+  EXPECT_TRUE(watch.changed().empty());
+
+  writeFile(folder.path / "post/.y.glsl.swp", "y2\n");
+  fs::rename(folder.path / "post/.y.glsl.swp", folder.path / "post/y.glsl");
+  writeFile(folder.path / "lib/other.glsl", "o\n");
+  EXPECT_EQ(watch.changed(), std::vector<std::string>{"post/y.glsl"});
+
+  showtool::FileWatch nowhere((folder.path / "missing").string(), {"lib/x.glsl"});
+  EXPECT_TRUE(nowhere.changed().empty());
+}
+
+// The GL half: a 16 x 9 screen drawn to framebuffer 0 of the offscreen window.
+constexpr showtool::Size kSize{16, 9};
+using Pixels = std::vector<std::uint8_t>;
+
+Pixels still(ShowTime time) {
+  showtool::ShowRenderer renderer(kSize);
+  renderer.render(time);
+  return showtool::readScreenRgb(kSize);
+}
+
+class PreviewGpu : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("LP_NUM_THREADS", "0", 1);  // a 16 x 9 frame is all per-pass overhead
+    showtool::openRenderWindow(kSize);
+  }
+
+  // The preview's start-up on the screen, with programs from `shaders` when given.
+  void start(showtool::LiveShaders* shaders = nullptr) {
+    gpu_.screenWidth = kSize.width;
+    gpu_.screenHeight = kSize.height;
+    if (shaders) {
+      shaders->buildAll(gpu_);
+    } else {
+      for (int i = 0; i < player::kProgramCount; ++i) player::buildProgram(gpu_, i);
+    }
+    replay_ = std::make_unique<showtool::UniformReplay>(gpu_);
+    player::createRenderTargets(gpu_);
+    player::renderFrame(gpu_, 0.0f, 0.0f, true);
+  }
+
+  Pixels frame(ShowTime time) {
+    replay_->prepareFor(time);
+    player::renderFrame(gpu_, time.seconds, time.beats, false);
+    return showtool::readScreenRgb(kSize);
+  }
+
+  player::GpuState gpu_;
+  std::unique_ptr<showtool::UniformReplay> replay_;
+};
+
+TEST_F(PreviewGpu, FramesAfterJumpsBackAndForthEqualStills) {
+  // Scene 13 carries scene 10's last uEgg; the first water scene, 6, has the programs' own.
+  const ShowTime late = showtool::timeAtBeat(150.0);
+  const ShowTime early = showtool::sceneStart(6);
+  const ShowTime middle = showtool::timeAtBeat(122.0);
+  const Pixels lateStill = still(late), earlyStill = still(early), middleStill = still(middle);
+  start();
+  EXPECT_EQ(frame(middle), middleStill);
+  EXPECT_EQ(frame(late), lateStill);
+  EXPECT_EQ(frame(early), earlyStill);
+  EXPECT_EQ(frame(late), lateStill);
+  EXPECT_EQ(frame(middle), middleStill);
+  // The comparison sees left-over state: drawn straight after scene 13, scene 6 keeps its uEgg.
+  frame(late);
+  player::renderFrame(gpu_, early.seconds, early.beats, false);
+  EXPECT_NE(showtool::readScreenRgb(kSize), earlyStill);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(PreviewGpu, ProgramsRebuiltFromAFolderReplaceOnlyWhenTheyBuild) {
+  TempFolder folder;
+  fs::copy(sourceShaders(), folder.path, fs::copy_options::recursive);
+  showtool::LiveShaders shaders(folder.path.string());
+  const ShowTime late = showtool::timeAtBeat(150.0);
+  const Pixels lateStill = still(late);
+  start(&shaders);
+  EXPECT_EQ(frame(late), lateStill);
+
+  // A rebuilt program starts from its declared values; the replay brings back scene 10's uEgg.
+  const fs::path water = folder.path / "scenes/water.glsl";
+  const std::string waterText = readFile(water);
+  std::vector<int> replaced = shaders.reload(gpu_, {"scenes/water.glsl"});
+  EXPECT_EQ(replaced, (std::vector<int>{21, 22}));
+  for (int p : replaced) replay_->programReplaced(p);
+  EXPECT_EQ(frame(late), lateStill);
+
+  // Only the programs made with a changed fragment are rebuilt.
+  writeFile(folder.path / "post/blur_main.glsl", readFile(folder.path / "post/blur_main.glsl") + "// note\n");
+  EXPECT_EQ(shaders.reload(gpu_, {"post/blur_main.glsl", "lib/unknown.glsl"}),
+            (std::vector<int>{4, 5, 6, 7, 13, 14, 15, 16}));
+
+  // A syntax error on the water fragment's line 3: reported there, and the programs stay.
+  std::istringstream lines(waterText);
+  std::string broken, line;
+  for (int n = 1; std::getline(lines, line); ++n) broken += line + (n == 3 ? " @@@\n" : "\n");
+  writeFile(water, broken);
+  const GLuint before = gpu_.programs[21];
+  testing::internal::CaptureStderr();
+  replaced = shaders.reload(gpu_, {"scenes/water.glsl"});
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(replaced.empty());
+  EXPECT_EQ(gpu_.programs[21], before);
+  EXPECT_NE(report.find(water.string() + ":3:"), std::string::npos) << report;
+  EXPECT_NE(report.find("21 22"), std::string::npos) << report;
+  EXPECT_EQ(frame(late), lateStill);
+
+  // Fixed: built and used again.
+  writeFile(water, waterText);
+  EXPECT_EQ(shaders.reload(gpu_, {"scenes/water.glsl"}), (std::vector<int>{21, 22}));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(PreviewShaderFolder, AFolderWithoutTheShowsFilesIsRefused) {
+  TempFolder folder;
+  EXPECT_THROW(showtool::LiveShaders{folder.path.string()}, showtool::ToolError);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The show's picture at its own size, shown scaled in a window of any size. The frame
+// renderer draws its last pass into an offscreen target in place of the screen; showing it
+// scales that picture to the largest rectangle of the same aspect the window holds, centred on
+// black. Whole-number scales use nearest pixels, so each rendered pixel stays a clean block.
+//
+//   showtool::PictureTarget picture(gpu);         // after createRenderTargets
+//   player::renderFrame(gpu, seconds, beats, false);
+//   picture.showIn(drawableSize);                  // then swap the window
+#pragma once
+
+#include "player/gpu_state.h"
+#include "tools/showtool/cli/args.h"
+
+namespace showtool {
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The picture scaled by the largest whole number that keeps it within three quarters of the
+// desktop, and at least 1; the picture's own size when the desktop's is unknown.
+Size initialWindowSize(Size picture, Size desktop);
+
+// The largest rectangle of the picture's aspect inside the drawable, centred.
+Rect letterbox(Size picture, Size drawable);
+
+class PictureTarget {
+ public:
+  // Creates an 8-bit RGBA target of the screen's size and makes it the renderer's screen.
+  explicit PictureTarget(player::GpuState& gpu);
+
+  // Draws the last rendered picture into the window's framebuffer.
+  void showIn(Size drawable) const;
+
+ private:
+  Size size_;
+  GLuint framebuffer_ = 0;
+};
+
+}  // namespace showtool

@@ -1,0 +1,26 @@
+// Where each GLSL fragment of the string table lives in the shader folder (shaders/ in the
+// source tree), so that a program can be rebuilt from the files as the build embeds them.
+//
+//   const char* path = showtool::ShaderFileOfString[show::kStringCommonHeader];  // "lib/common.glsl"
+//   int index = showtool::stringOfShaderFile("post/grading.glsl");               // 28; -1 if none
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "show/string_table.h"
+
+namespace showtool {
+
+// By string-table index: the fragment's path relative to the shader folder; nullptr for the
+// entries that are uniform names.
+extern const char* const ShaderFileOfString[show::kStringCount];
+
+// Every fragment's path, in string-table order.
+std::vector<std::string> allShaderFiles();
+
+// The string-table index of the fragment at `relativePath`, or -1.
+int stringOfShaderFile(std::string_view relativePath);
+
+}  // namespace showtool
