@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   showtool::addTexturesCommand(app, chosen);
   showtool::addCaptureCommand(app, chosen);
   showtool::addSheetCommand(app, chosen);
+  showtool::addCompareCommand(app, chosen);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -24,6 +24,7 @@ void addStillCommand(CLI::App& app, CommandRunner& chosen);
 void addTexturesCommand(CLI::App& app, CommandRunner& chosen);
 void addCaptureCommand(CLI::App& app, CommandRunner& chosen);
 void addSheetCommand(CLI::App& app, CommandRunner& chosen);
+void addCompareCommand(CLI::App& app, CommandRunner& chosen);
 
 // --beat B | --seconds S, exactly one of them (shared by inspect and still).
 struct TimeChoice {
