@@ -41,6 +41,7 @@ printf '#!/bin/sh\ncat >/dev/null\necho "muxer refused" >&2\nexit 3\n' >"$work/b
 chmod +x "$work/bin/midway/ffmpeg" "$work/bin/late/ffmpeg"
 # Places no one can write to, root included: a path through a plain file, and /proc.
 touch "$work/plain-file"
+frames="$SOURCE_DIR/tests/reference-frames"
 
 # name | environment (or "-") | arguments
 while IFS='|' read -r name environment arguments; do
@@ -70,6 +71,12 @@ output in a missing directory|-|still --beat 3 --size 4x4 --out missing/a.png
 output is a directory|-|still --beat 3 --size 4x4 --out .
 output directory unwritable|-|still --beat 3 --size 4x4 --out /proc/showtool-test.png
 output under a plain file|-|still --beat 3 --size 4x4 --out $work/plain-file/a.png
+fewer outputs than times|-|still --beat 3 --beat 4 --size 4x4 --out a.png
+one output named twice|-|still --beat 3 --beat 4 --size 4x4 --out a.png --out a.png
+one output unwritable of several|-|still --beat 3 --beat 4 --size 4x4 --out a.png --out /proc/showtool-test.png
+compare with a missing reference|-|compare $work/nothing.png $frames/s00-middle.png --difference d.png
+compare with a text file|-|compare $frames/manifest.txt $frames/s00-middle.png --difference d.png
+compare pictures of two sizes|-|compare $frames/s00-middle.png $SOURCE_DIR/docs/sheet.png --difference d.png
 inspect bad size|-|inspect --beat 3 --size 4x0
 inspect past the end|-|inspect --seconds 1000
 fps zero|-|capture --fps 0 --size 16x9 --to 1 --out v.mp4

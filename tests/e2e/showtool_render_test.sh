@@ -77,6 +77,16 @@ same=0
 for f in from-late/*.png; do cmp -s "$f" "from-start/$(basename "$f")" && same=$((same + 1)); done
 check "late capture equals the capture from the start" test $same -eq 19
 
+# Several stills in one run, given out of order, equal stills made one run each: the frames
+# after a cut into scene 13 keep what earlier scenes left, as in separate runs.
+run still --size 16x9 --beat 150 --out many-150.png --beat 40.5 --out many-40.5.png --beat 144.02 \
+  --out many-144.02.png
+check "still with several times succeeds" test $? -eq 0
+for beat in 40.5 144.02 150; do
+  run still --size 16x9 --beat $beat --out "one-$beat.png"
+  check "still at beat $beat alone equals the one of several" cmp -s "one-$beat.png" "many-$beat.png"
+done
+
 # A contact sheet: 17 labelled stills in a grid of 5 columns and 4 rows of 20 x 21 cells.
 run sheet --size 16x9 --out sheet.png
 check "sheet succeeds" test $? -eq 0

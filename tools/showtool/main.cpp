@@ -1,6 +1,7 @@
-// showtool: the developer's companion to the players. It renders the show headless through
-// the player's own start-up and frame renderer: inspect a moment of the timeline, render
-// stills, dump the generated textures, capture video, and draw a contact sheet.
+// showtool: the developer's companion to the players. It renders the show through the
+// player's own start-up and frame renderer: inspect a moment of the timeline, render stills,
+// dump the generated textures, capture video, draw a contact sheet, compare a frame with its
+// reference, and preview the show in a window with live shader edits.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
@@ -46,7 +47,7 @@ bool isUnknownCommand(CLI::App& app, int argc, char** argv) {
 }  // namespace showtool
 
 int main(int argc, char** argv) {
-  CLI::App app("Renders, inspects and captures the show without a display.", "showtool");
+  CLI::App app("Renders, inspects, captures, compares and previews the show.", "showtool");
   app.require_subcommand(1);
   showtool::CommandRunner chosen;
   showtool::addInspectCommand(app, chosen);
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   showtool::addCaptureCommand(app, chosen);
   showtool::addSheetCommand(app, chosen);
   showtool::addPreviewCommand(app, chosen);
+  showtool::addCompareCommand(app, chosen);
   if (showtool::isUnknownCommand(app, argc, argv)) return 2;
   try {
     app.parse(argc, argv);

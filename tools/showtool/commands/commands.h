@@ -25,8 +25,9 @@ void addTexturesCommand(CLI::App& app, CommandRunner& chosen);
 void addCaptureCommand(CLI::App& app, CommandRunner& chosen);
 void addSheetCommand(CLI::App& app, CommandRunner& chosen);
 void addPreviewCommand(CLI::App& app, CommandRunner& chosen);
+void addCompareCommand(CLI::App& app, CommandRunner& chosen);
 
-// --beat B | --seconds S, exactly one of them (shared by inspect and still).
+// --beat B | --seconds S, exactly one of them (inspect; still takes several, in its own file).
 struct TimeChoice {
   std::string beat;
   std::string seconds;

@@ -1,0 +1,83 @@
+#include "tools/showtool/media/png_read.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "tools/showtool/cli/args.h"
+#include "tools/showtool/cli/error.h"
+
+namespace showtool {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const {
+    if (file) std::fclose(file);
+  }
+};
+
+// libpng reports errors through a callback that must not return; this one keeps the message
+// for the ToolError and jumps back. Warnings (unknown chunks and the like) are not failures.
+struct ReadFailure {
+  char message[200];
+};
+
+void keepErrorAndJump(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<ReadFailure*>(png_get_error_ptr(png));
+  std::snprintf(failure->message, sizeof failure->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+RgbImage readPngRgb(const std::string& path) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw ToolError("cannot read " + path + ": " + std::strerror(errno));
+  png_byte signature[8] = {};
+  if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
+      png_sig_cmp(signature, 0, sizeof signature) != 0) {
+    throw ToolError("cannot read " + path + ": not a PNG file");
+  }
+  ReadFailure failure{};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, keepErrorAndJump, ignoreWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    throw ToolError("cannot read " + path + ": out of memory");
+  }
+  // Declared before setjmp so that a jump back finds them whole.
+  RgbImage image;
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw ToolError("cannot read " + path + ": " + failure.message);
+  }
+  png_init_io(png, file.get());
+  png_set_sig_bytes(png, sizeof signature);
+  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_strip_alpha(png);
+  png_set_gray_to_rgb(png);
+  png_read_update_info(png, info);
+  image.width = static_cast<int>(png_get_image_width(png, info));
+  image.height = static_cast<int>(png_get_image_height(png, info));
+  const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
+  if (png_get_rowbytes(png, info) != stride) png_error(png, "unexpected row layout after conversion to RGB");
+  image.bottomUpRows.resize(stride * image.height);
+  rows.resize(image.height);
+  for (int y = 0; y < image.height; ++y) rows[y] = &image.bottomUpRows[stride * (image.height - 1 - y)];
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return image;
+}
+
+}  // namespace showtool

@@ -1,0 +1,28 @@
+// Reading PNG files back as 8-bit RGB, rows bottom to top like every picture showtool handles
+// (writePng takes them so). Any PNG is accepted: palette and grey expand to RGB, alpha is
+// dropped, 16-bit channels keep their high byte.
+//
+//   showtool::RgbImage frame = showtool::readPngRgb("reference.png");  // throws ToolError
+//   showtool::writePng("copy.png", frame.view());
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/showtool/media/images.h"
+
+namespace showtool {
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> bottomUpRows;  // width x height x 3 bytes, tightly packed
+
+  Image8 view() const { return {width, height, 3, bottomUpRows.data()}; }
+};
+
+// Throws ToolError naming the file when it is missing, unreadable or not a whole PNG.
+RgbImage readPngRgb(const std::string& path);
+
+}  // namespace showtool
