@@ -1,6 +1,7 @@
 // showtool: the developer's companion to the players. It renders the show headless through
 // the player's own start-up and frame renderer: inspect a moment of the timeline, render
-// stills, dump the generated textures, capture video, and draw a contact sheet.
+// stills, dump the generated textures, capture video (whole, or in shards for several machines
+// and joined afterwards), and draw a contact sheet.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   showtool::addStillCommand(app, chosen);
   showtool::addTexturesCommand(app, chosen);
   showtool::addCaptureCommand(app, chosen);
+  showtool::addJoinCommand(app, chosen);
   showtool::addSheetCommand(app, chosen);
   try {
     app.parse(argc, argv);

@@ -49,21 +49,24 @@ std::vector<std::string> encoderArguments(const EncoderRequest& request) {
       "-s",       std::to_string(request.size.width) + "x" + std::to_string(request.size.height),
       "-r",       rate,
       "-i",       "-"};
-  const bool withAudio = !request.audioPath.empty();
-  if (withAudio) {
-    args.insert(args.end(), {"-ss", formatSeconds(request.audioFrom), "-t", formatSeconds(request.duration),
-                             "-i", request.audioPath});
-  }
+  const SoundtrackArguments soundtrack = soundtrackArguments(request);
+  args.insert(args.end(), soundtrack.input.begin(), soundtrack.input.end());
   // GL rows run bottom-up; 4:2:0 video needs even sides, so odd sizes get one black row or column.
   args.insert(args.end(), {"-vf", "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2", "-map", "0:v"});
-  args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-crf", "18"});
-  if (withAudio) {
-    // Music shorter than the span is padded with silence, so the video is never cut short.
-    args.insert(args.end(), {"-map", "1:a", "-af", "apad=whole_dur=" + formatSeconds(request.duration),
-                             "-c:a", "aac", "-shortest"});
-  }
+  args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-crf",
+                           std::to_string(request.crf)});
+  args.insert(args.end(), soundtrack.output.begin(), soundtrack.output.end());
   args.push_back(request.outputPath);
   return args;
+}
+
+SoundtrackArguments soundtrackArguments(const EncoderRequest& request) {
+  if (request.audioPath.empty()) return {};
+  // Music shorter than the span is padded with silence, so the video is never cut short.
+  return {{"-ss", formatSeconds(request.audioFrom), "-t", formatSeconds(request.duration), "-i",
+           request.audioPath},
+          {"-map", "1:a", "-af", "apad=whole_dur=" + formatSeconds(request.duration), "-c:a", "aac",
+           "-shortest"}};
 }
 
 Encoder::Encoder(const EncoderRequest& request) {

@@ -1,0 +1,17 @@
+// Which music a video gets: --audio FILE, none with --no-audio, and otherwise the show's
+// soundtrack Vantorel.mp3 from the working directory when it is there (the players open it
+// from there too). Shared by capture and join so that both pick the same file.
+//
+//   std::string music = showtool::chooseMusicFile(options.audio, options.noAudio);  // "" for none
+#pragma once
+
+#include <string>
+
+namespace showtool {
+
+inline constexpr const char* kDefaultMusicFile = "Vantorel.mp3";
+
+// Throws ToolError when --audio names no readable file.
+std::string chooseMusicFile(const std::string& audioOption, bool noAudio);
+
+}  // namespace showtool
