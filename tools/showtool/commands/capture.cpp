@@ -97,9 +97,8 @@ int runCapture(const CaptureOptions& options) {
     if (!options.audio.empty()) throw ToolError("--shard writes video only: give --audio to showtool join");
     // An MP4 cannot hold an empty video stream, so such a shard could not be joined.
     if (part.frameCount == 0) {
-      throw ToolError(shardPhrase(*shard) + " holds no frame of the span's " +
-                      std::to_string(span.frameCount) + ": use at most " + std::to_string(span.frameCount) +
-                      " shards");
+      throw ToolError(shardPhrase(*shard) + " holds none of the span's " + std::to_string(span.frameCount) +
+                      " frames: use at most " + std::to_string(span.frameCount) + " shards");
     }
     buildIdentity();  // a build that cannot identify itself fails before rendering
   }
