@@ -1,0 +1,188 @@
+// What splitting a capture into shards costs: every shard is a process that pays a fixed cost
+// before and after its frames, on top of what the frames themselves cost. This measures that
+// fixed cost beside the cost of one frame at 320x180 and 1280x720, and from them the smallest
+// shard that keeps the fixed cost under 5 % of the shard, and the speed-up to expect for the
+// whole show (30 fps) on 8 and 32 machines.
+//
+// BM_ShardFixedCost takes the fixed cost apart inside this process (times in seconds):
+//   window_s     SDL and the GL context (measured once, at the first size run)
+//   identity_s   hashing the executable for the segment's build identity
+//   startup_s    programs, render targets and the warm-up frame that generates the textures
+//   replay_s     replaying the uniforms of every earlier scene before a shard starting in the
+//                last scene, the longest replay
+//   compile_s    the first frame of a scene minus the next one: llvmpipe compiles a program at
+//                its first draw (Mesa's shader cache on disk cuts that on later runs; run with
+//                MESA_SHADER_CACHE_DISABLE=true for a node's first run)
+//   segment_s    ffmpeg's start and finish for a one-frame segment, its hash and tagging
+//   fixed_s      their sum
+//   frame_s      one frame as a capture renders and reads it back, the mean over a frame
+//                in every scene (each after a first frame there, so no compiling)
+//   min_shard_frames  the fewest frames for which fixed_s stays under 5 % of a shard
+//   speedup_8, speedup_32  (fixed + F frames) / (fixed + F / M frames) for the show's F
+//                frames at 30 fps; the join (a few seconds) left out
+// BM_ShardProcess checks the sum from outside: it runs `showtool capture --shard 0/1` for one
+// frame and for a few frames starting in the last scene, and fits time = fixed + n x frame.
+//
+//   SDL_VIDEODRIVER=offscreen ./bench/shard_bench
+//   SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true ./bench/shard_bench
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "player/curves.h"
+#include "show/timeline.h"
+#include "tools/showtool/cli/build_identity.h"
+#include "tools/showtool/cli/show_time.h"
+#include "tools/showtool/media/encoder.h"
+#include "tools/showtool/media/segment_file.h"
+#include "tools/showtool/render/capture_pipeline.h"
+#include "tools/showtool/render/renderer.h"
+
+namespace {
+
+const showtool::FrameRate kRate{30, 1};
+constexpr showtool::Size kLargest{1280, 720};
+constexpr int kLastScene = show::kSceneCount - 1;
+
+double secondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double sceneStartSeconds(int scene) {
+  return show::SceneTable[scene].startBeat / 1.4 + 0.05;  // a little inside, clear of rounding
+}
+
+long long wholeShowFrames() { return showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate).frameCount; }
+
+void reportShardFigures(benchmark::State& state, double fixed, double frame) {
+  const double frames = static_cast<double>(wholeShowFrames());
+  state.counters["fixed_s"] = fixed;
+  state.counters["frame_s"] = frame;
+  state.counters["min_shard_frames"] = std::ceil(19.0 * fixed / frame);
+  for (int machines : {8, 32}) {
+    state.counters["speedup_" + std::to_string(machines)] =
+        (fixed + frames * frame) / (fixed + std::ceil(frames / machines) * frame);
+  }
+}
+
+void BM_ShardFixedCost(benchmark::State& state) {
+  const showtool::Size size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+  static const double windowSeconds = secondsOf([] { showtool::openRenderWindow(kLargest); });
+  static const double identitySeconds = secondsOf([] { showtool::buildIdentity(); });
+  const std::string video = "/tmp/shard_bench_" + std::to_string(getpid()) + ".mp4";
+  const std::string segment = "/tmp/shard_bench_" + std::to_string(getpid()) + "_tagged.mp4";
+
+  double startup = 0, replay = 0, compile = 0, segmentCost = 0, frame = 0;
+  for (auto _ : state) {
+    std::optional<showtool::ShowRenderer> renderer;
+    startup = secondsOf([&] {
+      renderer.emplace(size);
+      glFinish();
+    });
+    const showtool::CaptureSpan last =
+        showtool::spanOf(sceneStartSeconds(kLastScene), sceneStartSeconds(kLastScene) + 0.1, kRate);
+    const player::ShowTime firstTime = showtool::timeOfFrame(last.firstFrame, kRate.num, kRate.den);
+    replay = secondsOf([&] { renderer->catchUpTo(firstTime); });
+    const auto renderOne = [&](long long n) {
+      return secondsOf([&] {
+        showtool::CaptureSpan one = last;
+        one.firstFrame = n;
+        one.frameCount = 1;
+        showtool::captureFrames(*renderer, one, [](long long, const std::vector<std::uint8_t>&) {}, {});
+      });
+    };
+    const double firstFrame = renderOne(last.firstFrame);
+    compile = firstFrame - renderOne(last.firstFrame + 1);
+
+    segmentCost = secondsOf([&] {
+      showtool::Encoder encoder({size, kRate, video, "", 0.0, 1.0 / 30.0, 18});
+      const std::vector<std::uint8_t> black(static_cast<std::size_t>(size.width) * size.height * 3);
+      encoder.write(black.data(), black.size());
+      encoder.finish();
+      showtool::SegmentInfo info;
+      info.size = size;
+      info.span = last;
+      info.frames = last;
+      showtool::writeTaggedSegment(video, segment, info);
+    });
+
+    // A fresh renderer (no replay state) walks the scenes in order: a first frame in each,
+    // then the timed one.
+    renderer.emplace(size);
+    double sum = 0;
+    for (int scene = 0; scene < show::kSceneCount; ++scene) {
+      const long long n =
+          showtool::spanOf(sceneStartSeconds(scene), sceneStartSeconds(scene) + 0.1, kRate).firstFrame;
+      renderOne(n);
+      sum += renderOne(n + 1);
+    }
+    frame = sum / show::kSceneCount;
+  }
+  std::remove(video.c_str());
+  std::remove(segment.c_str());
+  state.counters["window_s"] = windowSeconds;
+  state.counters["identity_s"] = identitySeconds;
+  state.counters["startup_s"] = startup;
+  state.counters["replay_s"] = replay;
+  state.counters["compile_s"] = compile;
+  state.counters["segment_s"] = segmentCost;
+  reportShardFigures(state, windowSeconds + identitySeconds + startup + replay + compile + segmentCost,
+                     frame);
+}
+
+// Seconds for `showtool capture --shard 0/1` of `frames` frames from the start of the last scene.
+double shardProcessSeconds(showtool::Size size, int frames) {
+  const std::string out = "/tmp/shard_bench_process_" + std::to_string(getpid()) + ".mp4";
+  char from[32], to[32], sizeText[32];
+  std::snprintf(from, sizeof from, "%.6f", sceneStartSeconds(kLastScene));
+  std::snprintf(to, sizeof to, "%.6f", sceneStartSeconds(kLastScene) + (frames - 0.5) / 30.0);
+  std::snprintf(sizeText, sizeof sizeText, "%dx%d", size.width, size.height);
+  const double seconds = secondsOf([&] {
+    const pid_t child = fork();
+    if (child == 0) {
+      execl(SHOWTOOL_PATH, "showtool", "capture", "--shard", "0/1", "--fps", "30", "--from", from, "--to", to,
+            "--size", sizeText, "--quiet", "--out", out.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "showtool capture failed\n");
+  });
+  std::remove(out.c_str());
+  return seconds;
+}
+
+void BM_ShardProcess(benchmark::State& state) {
+  const showtool::Size size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+  const int frames = static_cast<int>(state.range(2));
+  double one = 0, many = 0;
+  for (auto _ : state) {
+    one = shardProcessSeconds(size, 1);
+    many = shardProcessSeconds(size, frames);
+  }
+  const double frame = (many - one) / (frames - 1);
+  state.counters["one_frame_shard_s"] = one;
+  reportShardFigures(state, one - frame, frame);
+}
+
+BENCHMARK(BM_ShardFixedCost)->Args({1280, 720})->Args({320, 180})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ShardProcess)
+    ->Args({320, 180, 31})  // width, height, frames of the longer shard
+    ->Args({1280, 720, 6})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
