@@ -114,7 +114,7 @@ void BM_CaptureVersusRender(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CaptureVersusRender)
-    ->Args({320, 180, 12, 132})  // width, height, frames of the short and the long span
+    ->Args({320, 180, 12, 120})  // width, height, frames of a short and a long span (in scene 5)
     ->Args({640, 360, 6, 46})
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);

@@ -95,6 +95,7 @@ shard with music|-|capture --to 1 --size 16x9 --shard 0/2 --audio $work/plain-fi
 crf out of range|-|capture --to 1 --size 16x9 --crf 52 --out v.mp4
 join without segments|-|join --out v.mp4
 join into a directory|-|join --out . $work/plain-file
+join into a segment|-|join --out $work/plain-file $work/plain-file
 sheet with no stills|-|sheet --per-scene 0 --out s.png
 textures unwritable|-|textures --size 16x9 --out /proc/showtool-test
 CASES

@@ -3,6 +3,8 @@
 // cut to the whole span, so that the result equals the capture made in one piece: the same
 // frames, timestamps, duration and sound. The segments are checked first: exactly the N
 // shards of one capture by one build, undamaged, in any order on the command line.
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +59,18 @@ void writeConcatList(const std::string& listPath, const std::vector<NamedSegment
   if (!list) throw ToolError("cannot write the list of segments beside " + listPath);
 }
 
+// Joining into one of the segments would replace it before the user has the joined video.
+void refuseOutputAmongSegments(const JoinOptions& options) {
+  struct stat out {};
+  if (stat(options.out.c_str(), &out) != 0) return;
+  for (const std::string& path : options.segments) {
+    struct stat segment {};
+    if (stat(path.c_str(), &segment) == 0 && segment.st_dev == out.st_dev && segment.st_ino == out.st_ino) {
+      throw ToolError("--out " + options.out + " is one of the segments");
+    }
+  }
+}
+
 void noteMixedDrivers(const std::vector<NamedSegment>& segments) {
   std::set<std::string> drivers;
   for (const NamedSegment& segment : segments) drivers.insert(segment.info.renderer);
@@ -72,6 +86,7 @@ void noteMixedDrivers(const std::vector<NamedSegment>& segments) {
 int runJoin(const JoinOptions& options) {
   if (options.out.empty()) throw ToolError("give the joined video's name with --out FILE");
   if (options.segments.empty()) throw ToolError("give the segments to join");
+  refuseOutputAmongSegments(options);
   const std::string music = chooseMusicFile(options.audio, options.noAudio);
   AtomicOutput video(options.out);  // an unwritable destination fails before any work
 
@@ -79,7 +94,7 @@ int runJoin(const JoinOptions& options) {
   {
     std::optional<ProgressLine> progress;
     if (!options.quiet)
-      progress.emplace(static_cast<long long>(options.segments.size()), "segment", "checked/s");
+      progress.emplace(static_cast<long long>(options.segments.size()), "checking segment", "per s");
     for (const std::string& path : options.segments) {
       segments.push_back({path, readSegment(path)});
       if (progress) progress->update(static_cast<long long>(segments.size()));
