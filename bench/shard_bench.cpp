@@ -22,11 +22,14 @@
 //                frames at 30 fps; the join (a few seconds) left out
 // BM_ShardProcess checks the sum from outside: it runs `showtool capture --shard 0/1` for one
 // frame and for a few frames starting in the last scene, and fits time = fixed + n x frame.
+// Its cpu_ counters fit the CPU time of showtool and its ffmpeg children the same way: on a
+// machine shared with other work they move far less than wall time does.
 //
 //   SDL_VIDEODRIVER=offscreen ./bench/shard_bench
 //   SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true ./bench/shard_bench
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,13 +144,25 @@ void BM_ShardFixedCost(benchmark::State& state) {
                      frame);
 }
 
-// Seconds for `showtool capture --shard 0/1` of `frames` frames from the start of the last scene.
-double shardProcessSeconds(showtool::Size size, int frames) {
+double childrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+struct ProcessCost {
+  double seconds = 0, cpuSeconds = 0;
+};
+
+// `showtool capture --shard 0/1` of `frames` frames from the start of the last scene.
+ProcessCost shardProcessCost(showtool::Size size, int frames) {
   const std::string out = "/tmp/shard_bench_process_" + std::to_string(getpid()) + ".mp4";
   char from[32], to[32], sizeText[32];
   std::snprintf(from, sizeof from, "%.6f", sceneStartSeconds(kLastScene));
   std::snprintf(to, sizeof to, "%.6f", sceneStartSeconds(kLastScene) + (frames - 0.5) / 30.0);
   std::snprintf(sizeText, sizeof sizeText, "%dx%d", size.width, size.height);
+  const double cpuBefore = childrenCpuSeconds();
   const double seconds = secondsOf([&] {
     const pid_t child = fork();
     if (child == 0) {
@@ -160,20 +175,23 @@ double shardProcessSeconds(showtool::Size size, int frames) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "showtool capture failed\n");
   });
   std::remove(out.c_str());
-  return seconds;
+  return {seconds, childrenCpuSeconds() - cpuBefore};
 }
 
 void BM_ShardProcess(benchmark::State& state) {
   const showtool::Size size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
   const int frames = static_cast<int>(state.range(2));
-  double one = 0, many = 0;
+  ProcessCost one, many;
   for (auto _ : state) {
-    one = shardProcessSeconds(size, 1);
-    many = shardProcessSeconds(size, frames);
+    one = shardProcessCost(size, 1);
+    many = shardProcessCost(size, frames);
   }
-  const double frame = (many - one) / (frames - 1);
-  state.counters["one_frame_shard_s"] = one;
-  reportShardFigures(state, one - frame, frame);
+  const double frame = (many.seconds - one.seconds) / (frames - 1);
+  const double cpuFrame = (many.cpuSeconds - one.cpuSeconds) / (frames - 1);
+  state.counters["one_frame_shard_s"] = one.seconds;
+  state.counters["cpu_fixed_s"] = one.cpuSeconds - cpuFrame;
+  state.counters["cpu_frame_s"] = cpuFrame;
+  reportShardFigures(state, one.seconds - frame, frame);
 }
 
 BENCHMARK(BM_ShardFixedCost)->Args({1280, 720})->Args({320, 180})->Iterations(1)->Unit(benchmark::kSecond);
