@@ -74,6 +74,21 @@ void printPlan(const CaptureSpan& span, const std::optional<Shard>& shard, const
   }
 }
 
+// A shard's segment must be something showtool join can take.
+void refuseUnjoinableSegment(const CaptureOptions& options, Shard shard, const CaptureSpan& span,
+                             const CaptureSpan& part) {
+  if (!endsWith(options.out, kSegmentExtension)) {
+    throw ToolError("--shard writes an MP4 segment for showtool join: give --out NAME.mp4");
+  }
+  if (!options.audio.empty()) throw ToolError("--shard writes video only: give --audio to showtool join");
+  // An MP4 cannot hold an empty video stream, so such a shard could not be joined.
+  if (part.frameCount == 0) {
+    throw ToolError(shardPhrase(shard) + " holds none of the span's " + std::to_string(span.frameCount) +
+                    " frames: use at most " + std::to_string(span.frameCount) + " shards");
+  }
+  buildIdentity();  // a build that cannot identify itself fails before rendering
+}
+
 int runCapture(const CaptureOptions& options) {
   const bool toFrames = !options.frames.empty();
   if (toFrames == !options.out.empty()) throw ToolError("give exactly one of --out FILE and --frames DIR");
@@ -90,18 +105,7 @@ int runCapture(const CaptureOptions& options) {
     part = shardOf(span, *shard);
   }
   const bool segment = shard && !toFrames;
-  if (segment) {
-    if (!endsWith(options.out, kSegmentExtension)) {
-      throw ToolError("--shard writes an MP4 segment for showtool join: give --out NAME.mp4");
-    }
-    if (!options.audio.empty()) throw ToolError("--shard writes video only: give --audio to showtool join");
-    // An MP4 cannot hold an empty video stream, so such a shard could not be joined.
-    if (part.frameCount == 0) {
-      throw ToolError(shardPhrase(*shard) + " holds none of the span's " + std::to_string(span.frameCount) +
-                      " frames: use at most " + std::to_string(span.frameCount) + " shards");
-    }
-    buildIdentity();  // a build that cannot identify itself fails before rendering
-  }
+  if (segment) refuseUnjoinableSegment(options, *shard, span, part);
   if (options.dryRun) {
     printPlan(span, shard, part);
     return 0;
