@@ -15,11 +15,14 @@
 //                MESA_SHADER_CACHE_DISABLE=true for a node's first run)
 //   segment_s    ffmpeg's start and finish for a one-frame segment, its hash and tagging
 //   fixed_s      their sum
-//   frame_s      one frame as a capture renders and reads it back, the mean over a frame
-//                in every scene (each after a first frame there, so no compiling)
+//   frame_s      one frame as a capture renders and reads it back, the mean over the show
+//                at 30 fps, each scene's frames costing what a frame in it measured (after
+//                a first frame there, so no compiling)
 //   min_shard_frames  the fewest frames for which fixed_s stays under 5 % of a shard
-//   speedup_8, speedup_32  (fixed + F frames) / (fixed + F / M frames) for the show's F
-//                frames at 30 fps; the join (a few seconds) left out
+//   speedup_8, speedup_32  one machine's time for the whole show at 30 fps over the time of
+//                M machines with one shard each: scenes differ in cost, so the slowest shard
+//                sets the pace; _4x_shards: with four shards per machine, each machine taking
+//                the next shard when free. The join (a few seconds) is left out
 // BM_ShardProcess checks the sum from outside: it runs `showtool capture --shard 0/1` for one
 // frame and for a few frames starting in the last scene, and fits time = fixed + n x frame.
 // Its cpu_ counters fit the CPU time of showtool and its ffmpeg children the same way: on a
@@ -33,11 +36,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <queue>
 #include <string>
 #include <vector>
 
@@ -66,16 +71,44 @@ double sceneStartSeconds(int scene) {
   return show::SceneTable[scene].startBeat / 1.4 + 0.05;  // a little inside, clear of rounding
 }
 
-long long wholeShowFrames() { return showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate).frameCount; }
-
 void reportShardFigures(benchmark::State& state, double fixed, double frame) {
-  const double frames = static_cast<double>(wholeShowFrames());
   state.counters["fixed_s"] = fixed;
   state.counters["frame_s"] = frame;
   state.counters["min_shard_frames"] = std::ceil(19.0 * fixed / frame);
+}
+
+// Wall time of a whole-show capture split into `shards` shards and run on `machines`
+// machines that each take the next shard when free, as Slurm starts array tasks: every
+// shard costs `fixed` plus its frames, each frame its scene's cost.
+double clusterRunSeconds(const std::vector<double>& sceneFrameSeconds, double fixed, int machines,
+                         int shards) {
+  const showtool::CaptureSpan show = showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate);
+  std::priority_queue<double, std::vector<double>, std::greater<>> freeAt;
+  for (int m = 0; m < machines; ++m) freeAt.push(0.0);
+  double end = 0.0;
+  for (int k = 0; k < shards; ++k) {
+    const showtool::CaptureSpan part = showtool::shardOf(show, {k, shards});
+    double cost = fixed;
+    for (long long n = part.firstFrame; n < part.firstFrame + part.frameCount; ++n) {
+      cost += sceneFrameSeconds[player::findScene(showtool::timeOfFrame(n, kRate.num, kRate.den).beats)];
+    }
+    const double start = freeAt.top();
+    freeAt.pop();
+    freeAt.push(start + cost);
+    end = std::max(end, start + cost);
+  }
+  return end;
+}
+
+// Speed-ups over one machine for the whole show at 30 fps: one shard per machine, and four
+// per machine (the slowest shard weighs less when machines pick up shards as they finish).
+void reportSpeedups(benchmark::State& state, const std::vector<double>& sceneFrameSeconds, double fixed) {
+  const double oneMachine = clusterRunSeconds(sceneFrameSeconds, fixed, 1, 1);
   for (int machines : {8, 32}) {
-    state.counters["speedup_" + std::to_string(machines)] =
-        (fixed + frames * frame) / (fixed + std::ceil(frames / machines) * frame);
+    const std::string name = "speedup_" + std::to_string(machines);
+    state.counters[name] = oneMachine / clusterRunSeconds(sceneFrameSeconds, fixed, machines, machines);
+    state.counters[name + "_4x_shards"] =
+        oneMachine / clusterRunSeconds(sceneFrameSeconds, fixed, machines, 4 * machines);
   }
 }
 
@@ -86,7 +119,8 @@ void BM_ShardFixedCost(benchmark::State& state) {
   const std::string video = "/tmp/shard_bench_" + std::to_string(getpid()) + ".mp4";
   const std::string segment = "/tmp/shard_bench_" + std::to_string(getpid()) + "_tagged.mp4";
 
-  double startup = 0, replay = 0, compile = 0, segmentCost = 0, frame = 0;
+  double startup = 0, replay = 0, compile = 0, segmentCost = 0;
+  std::vector<double> sceneFrame(show::kSceneCount);
   for (auto _ : state) {
     std::optional<showtool::ShowRenderer> renderer;
     startup = secondsOf([&] {
@@ -123,14 +157,12 @@ void BM_ShardFixedCost(benchmark::State& state) {
     // A fresh renderer (no replay state) walks the scenes in order: a first frame in each,
     // then the timed one.
     renderer.emplace(size);
-    double sum = 0;
     for (int scene = 0; scene < show::kSceneCount; ++scene) {
       const long long n =
           showtool::spanOf(sceneStartSeconds(scene), sceneStartSeconds(scene) + 0.1, kRate).firstFrame;
       renderOne(n);
-      sum += renderOne(n + 1);
+      sceneFrame[scene] = renderOne(n + 1);
     }
-    frame = sum / show::kSceneCount;
   }
   std::remove(video.c_str());
   std::remove(segment.c_str());
@@ -140,8 +172,11 @@ void BM_ShardFixedCost(benchmark::State& state) {
   state.counters["replay_s"] = replay;
   state.counters["compile_s"] = compile;
   state.counters["segment_s"] = segmentCost;
-  reportShardFigures(state, windowSeconds + identitySeconds + startup + replay + compile + segmentCost,
-                     frame);
+  const double fixed = windowSeconds + identitySeconds + startup + replay + compile + segmentCost;
+  const showtool::CaptureSpan show = showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate);
+  reportShardFigures(state, fixed,
+                     clusterRunSeconds(sceneFrame, 0.0, 1, 1) / static_cast<double>(show.frameCount));
+  reportSpeedups(state, sceneFrame, fixed);
 }
 
 double childrenCpuSeconds() {
