@@ -25,8 +25,9 @@
 //                the next shard when free. The join (a few seconds) is left out
 // BM_ShardProcess checks the sum from outside: it runs `showtool capture --shard 0/1` for one
 // frame and for a few frames starting in the last scene, and fits time = fixed + n x frame.
-// Its cpu_ counters fit the CPU time of showtool and its ffmpeg children the same way: on a
-// machine shared with other work they move far less than wall time does.
+// The cpu_ counters of both repeat the figures in CPU time (of the process with llvmpipe's
+// threads, and of the ffmpeg children): on a machine shared with other work they move far
+// less than wall time does, and they show the work a machine of its own would do.
 //
 //   SDL_VIDEODRIVER=offscreen ./bench/shard_bench
 //   SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true ./bench/shard_bench
@@ -71,10 +72,37 @@ double sceneStartSeconds(int scene) {
   return show::SceneTable[scene].startBeat / 1.4 + 0.05;  // a little inside, clear of rounding
 }
 
-void reportShardFigures(benchmark::State& state, double fixed, double frame) {
-  state.counters["fixed_s"] = fixed;
-  state.counters["frame_s"] = frame;
-  state.counters["min_shard_frames"] = std::ceil(19.0 * fixed / frame);
+double childrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+double ownCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);  // every thread, llvmpipe's rasterisers included
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// Wall time, and CPU time of this process and the children it waited for (ffmpeg).
+struct Cost {
+  double wall = 0, cpu = 0;
+  Cost operator+(const Cost& other) const { return {wall + other.wall, cpu + other.cpu}; }
+  Cost operator-(const Cost& other) const { return {wall - other.wall, cpu - other.cpu}; }
+};
+
+Cost costOf(const std::function<void()>& work) {
+  const double cpuBefore = ownCpuSeconds() + childrenCpuSeconds();
+  const double wall = secondsOf(work);
+  return {wall, ownCpuSeconds() + childrenCpuSeconds() - cpuBefore};
+}
+
+void reportShardFigures(benchmark::State& state, const std::string& prefix, double fixed, double frame) {
+  state.counters[prefix + "fixed_s"] = fixed;
+  state.counters[prefix + "frame_s"] = frame;
+  state.counters[prefix + "min_shard_frames"] = std::ceil(19.0 * fixed / frame);
 }
 
 // Wall time of a whole-show capture split into `shards` shards and run on `machines`
@@ -102,10 +130,11 @@ double clusterRunSeconds(const std::vector<double>& sceneFrameSeconds, double fi
 
 // Speed-ups over one machine for the whole show at 30 fps: one shard per machine, and four
 // per machine (the slowest shard weighs less when machines pick up shards as they finish).
-void reportSpeedups(benchmark::State& state, const std::vector<double>& sceneFrameSeconds, double fixed) {
+void reportSpeedups(benchmark::State& state, const std::string& prefix,
+                    const std::vector<double>& sceneFrameSeconds, double fixed) {
   const double oneMachine = clusterRunSeconds(sceneFrameSeconds, fixed, 1, 1);
   for (int machines : {8, 32}) {
-    const std::string name = "speedup_" + std::to_string(machines);
+    const std::string name = prefix + "speedup_" + std::to_string(machines);
     state.counters[name] = oneMachine / clusterRunSeconds(sceneFrameSeconds, fixed, machines, machines);
     state.counters[name + "_4x_shards"] =
         oneMachine / clusterRunSeconds(sceneFrameSeconds, fixed, machines, 4 * machines);
@@ -114,35 +143,35 @@ void reportSpeedups(benchmark::State& state, const std::vector<double>& sceneFra
 
 void BM_ShardFixedCost(benchmark::State& state) {
   const showtool::Size size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
-  static const double windowSeconds = secondsOf([] { showtool::openRenderWindow(kLargest); });
-  static const double identitySeconds = secondsOf([] { showtool::buildIdentity(); });
+  static const Cost window = costOf([] { showtool::openRenderWindow(kLargest); });
+  static const Cost identity = costOf([] { showtool::buildIdentity(); });
   const std::string video = "/tmp/shard_bench_" + std::to_string(getpid()) + ".mp4";
   const std::string segment = "/tmp/shard_bench_" + std::to_string(getpid()) + "_tagged.mp4";
 
-  double startup = 0, replay = 0, compile = 0, segmentCost = 0;
-  std::vector<double> sceneFrame(show::kSceneCount);
+  Cost startup, replay, compile, segmentCost;
+  std::vector<Cost> sceneFrame(show::kSceneCount);
   for (auto _ : state) {
     std::optional<showtool::ShowRenderer> renderer;
-    startup = secondsOf([&] {
+    startup = costOf([&] {
       renderer.emplace(size);
       glFinish();
     });
     const showtool::CaptureSpan last =
         showtool::spanOf(sceneStartSeconds(kLastScene), sceneStartSeconds(kLastScene) + 0.1, kRate);
     const player::ShowTime firstTime = showtool::timeOfFrame(last.firstFrame, kRate.num, kRate.den);
-    replay = secondsOf([&] { renderer->catchUpTo(firstTime); });
+    replay = costOf([&] { renderer->catchUpTo(firstTime); });
     const auto renderOne = [&](long long n) {
-      return secondsOf([&] {
+      return costOf([&] {
         showtool::CaptureSpan one = last;
         one.firstFrame = n;
         one.frameCount = 1;
         showtool::captureFrames(*renderer, one, [](long long, const std::vector<std::uint8_t>&) {}, {});
       });
     };
-    const double firstFrame = renderOne(last.firstFrame);
+    const Cost firstFrame = renderOne(last.firstFrame);
     compile = firstFrame - renderOne(last.firstFrame + 1);
 
-    segmentCost = secondsOf([&] {
+    segmentCost = costOf([&] {
       showtool::Encoder encoder({size, kRate, video, "", 0.0, 1.0 / 30.0, 18});
       const std::vector<std::uint8_t> black(static_cast<std::size_t>(size.width) * size.height * 3);
       encoder.write(black.data(), black.size());
@@ -166,24 +195,22 @@ void BM_ShardFixedCost(benchmark::State& state) {
   }
   std::remove(video.c_str());
   std::remove(segment.c_str());
-  state.counters["window_s"] = windowSeconds;
-  state.counters["identity_s"] = identitySeconds;
-  state.counters["startup_s"] = startup;
-  state.counters["replay_s"] = replay;
-  state.counters["compile_s"] = compile;
-  state.counters["segment_s"] = segmentCost;
-  const double fixed = windowSeconds + identitySeconds + startup + replay + compile + segmentCost;
-  const showtool::CaptureSpan show = showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate);
-  reportShardFigures(state, fixed,
-                     clusterRunSeconds(sceneFrame, 0.0, 1, 1) / static_cast<double>(show.frameCount));
-  reportSpeedups(state, sceneFrame, fixed);
-}
-
-double childrenCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  state.counters["window_s"] = window.wall;
+  state.counters["identity_s"] = identity.wall;
+  state.counters["startup_s"] = startup.wall;
+  state.counters["replay_s"] = replay.wall;
+  state.counters["compile_s"] = compile.wall;
+  state.counters["segment_s"] = segmentCost.wall;
+  const Cost fixed = window + identity + startup + replay + compile + segmentCost;
+  const double showFrames =
+      static_cast<double>(showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate).frameCount);
+  for (const auto& [prefix, pick] :
+       {std::pair{std::string(""), &Cost::wall}, {std::string("cpu_"), &Cost::cpu}}) {
+    std::vector<double> perScene;
+    for (const Cost& cost : sceneFrame) perScene.push_back(cost.*pick);
+    reportShardFigures(state, prefix, fixed.*pick, clusterRunSeconds(perScene, 0.0, 1, 1) / showFrames);
+    reportSpeedups(state, prefix, perScene, fixed.*pick);
+  }
 }
 
 struct ProcessCost {
@@ -224,9 +251,8 @@ void BM_ShardProcess(benchmark::State& state) {
   const double frame = (many.seconds - one.seconds) / (frames - 1);
   const double cpuFrame = (many.cpuSeconds - one.cpuSeconds) / (frames - 1);
   state.counters["one_frame_shard_s"] = one.seconds;
-  state.counters["cpu_fixed_s"] = one.cpuSeconds - cpuFrame;
-  state.counters["cpu_frame_s"] = cpuFrame;
-  reportShardFigures(state, one.seconds - frame, frame);
+  reportShardFigures(state, "cpu_", one.cpuSeconds - cpuFrame, cpuFrame);
+  reportShardFigures(state, "", one.seconds - frame, frame);
 }
 
 BENCHMARK(BM_ShardFixedCost)->Args({1280, 720})->Args({320, 180})->Iterations(1)->Unit(benchmark::kSecond);
