@@ -10,8 +10,19 @@ ensure_packages() {
   if [ "$(id -u)" -eq 0 ]; then
     echo "installing: ${missing[*]}" >&2
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq >/dev/null
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    # Some packages carry daemons (munge, slurm) that the install would start as system
+    # services. A policy that refuses every start keeps the machine's services as they were;
+    # it is removed again unless it was there before.
+    local policy=/usr/sbin/policy-rc.d own_policy=0 status=0
+    if [ ! -e "$policy" ]; then
+      printf '#!/bin/sh\n# Written by scripts/deps.sh during a package install.\nexit 101\n' >"$policy"
+      chmod 755 "$policy"
+      own_policy=1
+    fi
+    apt-get update -qq >/dev/null && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+      status=$?
+    [ $own_policy -eq 0 ] || rm -f "$policy"
+    return $status
   else
     echo "missing packages; run: sudo apt-get install ${missing[*]}" >&2
     return 1
@@ -20,4 +31,5 @@ ensure_packages() {
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libepoxy-dev
   libpng-dev libcli11-dev libgtest-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
-TEST_PACKAGES=(glslang-tools ffmpeg xvfb x11-utils xdotool python3)
+TEST_PACKAGES=(glslang-tools ffmpeg xvfb x11-utils xdotool python3
+  slurmctld slurmd slurm-client slurm-wlm-basic-plugins munge)

@@ -95,6 +95,14 @@ ffmpeg missing|PATH=$work/bin/empty|capture --to 1 --size 16x9 --no-audio --out 
 ffmpeg failing midway|$midway|capture --to 1 --size 16x9 --no-audio --quiet --out v.mp4
 ffmpeg failing at the end|$late|capture --to 0.2 --size 16x9 --no-audio --quiet --out v.mp4
 ffmpeg refusing the format|-|capture --to 0.2 --size 16x9 --no-audio --quiet --out v.nosuchformat
+shard malformed|-|capture --to 1 --size 16x9 --shard 4/4 --out s.mp4
+shard without a frame|-|capture --to 0.1 --size 16x9 --shard 0/5 --out s.mp4
+shard not to mp4|-|capture --to 1 --size 16x9 --shard 0/2 --out s.mkv
+shard with music|-|capture --to 1 --size 16x9 --shard 0/2 --audio $work/plain-file --out s.mp4
+crf out of range|-|capture --to 1 --size 16x9 --crf 52 --out v.mp4
+join without segments|-|join --out v.mp4
+join into a directory|-|join --out . $work/plain-file
+join into a segment|-|join --out $work/plain-file $work/plain-file
 sheet with no stills|-|sheet --per-scene 0 --out s.png
 textures unwritable|-|textures --size 16x9 --out /proc/showtool-test
 CASES

@@ -1,7 +1,8 @@
 // showtool: the developer's companion to the players. It renders the show through the
 // player's own start-up and frame renderer: inspect a moment of the timeline, render stills,
-// dump the generated textures, capture video, draw a contact sheet, compare a frame with its
-// reference, and preview the show in a window with live shader edits.
+// dump the generated textures, capture video (whole, or in shards for several machines and
+// joined afterwards), draw a contact sheet, compare a frame with its reference, and preview
+// the show in a window with live shader edits.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   showtool::addStillCommand(app, chosen);
   showtool::addTexturesCommand(app, chosen);
   showtool::addCaptureCommand(app, chosen);
+  showtool::addJoinCommand(app, chosen);
   showtool::addSheetCommand(app, chosen);
   showtool::addPreviewCommand(app, chosen);
   showtool::addCompareCommand(app, chosen);

@@ -1,30 +1,29 @@
 // showtool capture: the show (or a span of it) as a video through ffmpeg, or as numbered PNG
 // frames. Frame n sits at exactly n / fps seconds; each is the frame a player that ran from
-// the start at 60 frames per second would show at that time.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
+// the start at 60 frames per second would show at that time. With --shard K/N it renders one
+// of N parts of the span, for machines that share the work; showtool join puts them together.
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "tools/showtool/cli/args.h"
-#include "tools/showtool/render/capture_pipeline.h"
+#include "tools/showtool/cli/build_identity.h"
+#include "tools/showtool/cli/error.h"
+#include "tools/showtool/cli/progress.h"
+#include "tools/showtool/cli/show_time.h"
 #include "tools/showtool/commands/commands.h"
 #include "tools/showtool/media/encoder.h"
-#include "tools/showtool/cli/error.h"
 #include "tools/showtool/media/images.h"
+#include "tools/showtool/media/music_file.h"
 #include "tools/showtool/media/output.h"
-#include "tools/showtool/media/probe.h"
+#include "tools/showtool/media/segment_file.h"
+#include "tools/showtool/render/capture_pipeline.h"
 #include "tools/showtool/render/renderer.h"
-#include "tools/showtool/cli/show_time.h"
+#include "tools/showtool/render/shards.h"
 
 namespace showtool {
 namespace {
-
-constexpr const char* kDefaultMusic = "Vantorel.mp3";
 
 struct CaptureOptions {
   std::string out;
@@ -36,77 +35,59 @@ struct CaptureOptions {
   std::string audio;
   bool noAudio = false;
   bool quiet = false;
+  std::string shard;
+  std::string crf = "18";
+  bool dryRun = false;
 };
 
-bool isReadableFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
+int parseCrf(const std::string& text) {
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoi(text) > 51) {
+    throw ToolError("--crf \"" + text + "\": expected a whole number from 0 (lossless) to 51");
+  }
+  return std::stoi(text);
 }
 
-// The soundtrack is checked before anything renders: a file given with --audio that ffmpeg
-// cannot decode is an error; the default file is only picked up, so like the players' it
-// becomes one warning line and a silent capture.
-std::string chooseMusic(const CaptureOptions& options) {
-  if (options.noAudio) return "";
-  if (!options.audio.empty()) {
-    if (!isReadableFile(options.audio)) throw ToolError("--audio " + options.audio + ": no readable file");
-    const MediaInfo info = probeMedia(options.audio, false);
-    if (!info.readable) throw ToolError("--audio " + options.audio + ": cannot be decoded: " + info.problem);
-    if (!info.hasAudio) throw ToolError("--audio " + options.audio + ": holds no sound");
-    return options.audio;
-  }
-  if (!isReadableFile(kDefaultMusic)) return "";
-  const MediaInfo info = probeMedia(kDefaultMusic, false);
-  if (info.readable && info.hasAudio) return kDefaultMusic;
-  std::fprintf(
-      stderr,
-      "showtool: %s cannot be decoded (%s); capturing in silence (--no-audio leaves it out quietly)\n",
-      kDefaultMusic, info.readable ? "it holds no sound" : info.problem.c_str());
-  return "";
+bool endsWith(const std::string& text, const std::string& ending) {
+  return text.size() >= ending.size() &&
+         text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-std::string clockText(double seconds) {
-  const long total = static_cast<long>(seconds + 0.5);
-  char text[32];
-  std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
-  return text;
+std::string framesPhrase(const CaptureSpan& span) {
+  return "frames " + std::to_string(span.firstFrame) + " to " +
+         std::to_string(span.firstFrame + span.frameCount - 1) + ", " + std::to_string(span.frameCount) +
+         " frames";
 }
 
-// "frame 120/4757  3.1 fps  1:02 left" on stderr: rewritten in place a few times a second on
-// a terminal, a plain line every few seconds otherwise (logs).
-class ProgressLine {
- public:
-  explicit ProgressLine(long long total)
-      : total_(total), terminal_(isatty(STDERR_FILENO) != 0), start_(std::chrono::steady_clock::now()) {}
+std::string shardPhrase(Shard shard) {
+  return "shard " + std::to_string(shard.index) + "/" + std::to_string(shard.count);
+}
 
-  void update(long long done) {
-    const double elapsed = secondsSince(start_);
-    const bool finished = done == total_;
-    if (!finished && elapsed - lastShown_ < (terminal_ ? 0.25 : 5.0)) return;
-    lastShown_ = elapsed;
-    const double rate = elapsed > 0 ? done / elapsed : 0.0;
-    const double left = rate > 0 ? (total_ - done) / rate : 0.0;
-    std::fprintf(stderr, "%sframe %lld/%lld  %.1f fps  %s left%s", terminal_ ? "\r\033[K" : "", done, total_,
-                 rate, clockText(left).c_str(), terminal_ && !finished ? "" : "\n");
-    onScreen_ = terminal_ && !finished;
+// The plan on stdout, one line each, for --dry-run and for scripts that split a capture:
+//   span: frames 900 to 959, 60 frames
+//   shard 2/4: frames 930 to 944, 15 frames
+void printPlan(const CaptureSpan& span, const std::optional<Shard>& shard, const CaptureSpan& part) {
+  std::printf("span: %s\n", framesPhrase(span).c_str());
+  if (shard) {
+    std::printf("%s: %s\n", shardPhrase(*shard).c_str(),
+                part.frameCount > 0 ? framesPhrase(part).c_str() : "no frame");
   }
+}
 
-  // An unfinished line on a terminal is erased, so that an error stands alone.
-  ~ProgressLine() {
-    if (onScreen_) std::fputs("\r\033[K", stderr);
+// A shard's segment must be something showtool join can take.
+void refuseUnjoinableSegment(const CaptureOptions& options, Shard shard, const CaptureSpan& span,
+                             const CaptureSpan& part) {
+  if (!endsWith(options.out, kSegmentExtension)) {
+    throw ToolError("--shard writes an MP4 segment for showtool join: give --out NAME.mp4");
   }
-
- private:
-  static double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!options.audio.empty()) throw ToolError("--shard writes video only: give --audio to showtool join");
+  // An MP4 cannot hold an empty video stream, so such a shard could not be joined.
+  if (part.frameCount == 0) {
+    throw ToolError(shardPhrase(shard) + " holds none of the span's " + std::to_string(span.frameCount) +
+                    " frames: use at most " + std::to_string(span.frameCount) + " shards");
   }
-
-  long long total_;
-  bool terminal_;
-  std::chrono::steady_clock::time_point start_;
-  double lastShown_ = 0.0;
-  bool onScreen_ = false;
-};
+  buildIdentity();  // a build that cannot identify itself fails before rendering
+}
 
 int runCapture(const CaptureOptions& options) {
   const bool toFrames = !options.frames.empty();
@@ -116,9 +97,28 @@ int runCapture(const CaptureOptions& options) {
   const double from = options.from.empty() ? 0.0 : parseNumber(options.from, "--from");
   const double to = options.to.empty() ? kShowEndSeconds : parseNumber(options.to, "--to");
   const CaptureSpan span = spanOf(from, to, rate);
+  const int crf = parseCrf(options.crf);
+  std::optional<Shard> shard;
+  CaptureSpan part = span;
+  if (!options.shard.empty()) {
+    shard = parseShard(options.shard, "--shard");
+    part = shardOf(span, *shard);
+  }
+  const bool segment = shard && !toFrames;
+  if (segment) refuseUnjoinableSegment(options, *shard, span, part);
+  if (options.dryRun) {
+    printPlan(span, shard, part);
+    return 0;
+  }
+  if (part.frameCount == 0) {
+    if (!options.quiet)
+      std::fprintf(stderr, "%s holds no frame: nothing to write\n", shardPhrase(*shard).c_str());
+    return 0;
+  }
 
   std::optional<AtomicOutput> video;
   std::optional<OutputSet> frames;
+  std::optional<AtomicOutput> encoded;  // a segment's encoder output, before tagging
   std::optional<Encoder> encoder;
   FrameQueue::Writer writer;
   if (toFrames) {
@@ -133,12 +133,14 @@ int runCapture(const CaptureOptions& options) {
     };
   } else {
     video.emplace(options.out);
+    if (segment) encoded.emplace(options.out + ".encoding" + kSegmentExtension);
     EncoderRequest request{size,
                            rate,
-                           video->temporaryPath(),
-                           chooseMusic(options),
-                           span.firstSeconds(),
-                           span.durationSeconds()};
+                           segment ? encoded->temporaryPath() : video->temporaryPath(),
+                           segment ? "" : chooseMusicFile(options.audio, options.noAudio),
+                           part.firstSeconds(),
+                           part.durationSeconds(),
+                           crf};
     encoder.emplace(request);
     writer = [&encoder](long long, const std::vector<std::uint8_t>& rgb) {
       encoder->write(rgb.data(), rgb.size());
@@ -149,13 +151,17 @@ int runCapture(const CaptureOptions& options) {
   ShowRenderer renderer(size);
   {
     std::optional<ProgressLine> progress;
-    if (!options.quiet) progress.emplace(span.frameCount);
-    captureFrames(renderer, span, writer, [&](long long done) {
+    if (!options.quiet) progress.emplace(part.frameCount, "frame", "fps");
+    captureFrames(renderer, part, writer, [&](long long done) {
       if (progress) progress->update(done);
     });
   }
   if (encoder) {
     encoder->finish();
+    if (segment) {
+      const SegmentInfo info{buildIdentity(), size, crf, span, *shard, part, "", driverDescription()};
+      writeTaggedSegment(encoded->temporaryPath(), video->temporaryPath(), info);
+    }
     video->commit();
   }
   if (frames) frames->commit();
@@ -183,6 +189,13 @@ void addCaptureCommand(CLI::App& app, CommandRunner& chosen) {
       "Sound track, cut to the span; default Vantorel.mp3 in the working directory if present");
   command->add_flag("--no-audio", options->noAudio, "Write the video without sound")->excludes(audio);
   command->add_flag("--quiet", options->quiet, "No progress on stderr");
+  command->add_option("--crf", options->crf, "x264 quality: 0 is lossless, 51 the worst")
+      ->capture_default_str();
+  command->add_option("--shard", options->shard,
+                      "Render only the K-th of N near-equal runs of the span's frames (K from 0), as an MP4 "
+                      "segment for showtool join, or as its PNG frames");
+  command->add_flag("--dry-run", options->dryRun,
+                    "Check the options and print the frames to render (and the shard's), without rendering");
   command->callback([options, &chosen] { chosen = [options] { return runCapture(*options); }; });
 }
 

@@ -23,6 +23,7 @@ void addInspectCommand(CLI::App& app, CommandRunner& chosen);
 void addStillCommand(CLI::App& app, CommandRunner& chosen);
 void addTexturesCommand(CLI::App& app, CommandRunner& chosen);
 void addCaptureCommand(CLI::App& app, CommandRunner& chosen);
+void addJoinCommand(CLI::App& app, CommandRunner& chosen);
 void addSheetCommand(CLI::App& app, CommandRunner& chosen);
 void addPreviewCommand(CLI::App& app, CommandRunner& chosen);
 void addCompareCommand(CLI::App& app, CommandRunner& chosen);

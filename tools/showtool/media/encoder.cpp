@@ -51,20 +51,13 @@ std::vector<std::string> encoderArguments(const EncoderRequest& request) {
       "-s",       std::to_string(request.size.width) + "x" + std::to_string(request.size.height),
       "-r",       rate,
       "-i",       "-"};
-  const bool withAudio = !request.audioPath.empty();
-  if (withAudio) {
-    // "file:" keeps a name such as "a:b.mp3" from being read as a protocol.
-    args.insert(args.end(), {"-ss", formatSeconds(request.audioFrom), "-t", formatSeconds(request.duration),
-                             "-i", "file:" + request.audioPath});
-  }
+  const SoundtrackArguments soundtrack = soundtrackArguments(request);
+  args.insert(args.end(), soundtrack.input.begin(), soundtrack.input.end());
   // GL rows run bottom-up; 4:2:0 video needs even sides, so odd sizes get one black row or column.
   args.insert(args.end(), {"-vf", "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2", "-map", "0:v"});
-  args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-crf", "18"});
-  if (withAudio) {
-    // Music shorter than the span is padded with silence, so the video is never cut short.
-    args.insert(args.end(), {"-map", "1:a", "-af", "apad=whole_dur=" + formatSeconds(request.duration),
-                             "-c:a", "aac", "-shortest"});
-  }
+  args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-crf",
+                           std::to_string(request.crf)});
+  args.insert(args.end(), soundtrack.output.begin(), soundtrack.output.end());
   const std::string extension = extensionOf(request.outputPath);
   if (extension.empty()) args.insert(args.end(), {"-f", "mp4"});
   if (request.streamed &&
@@ -74,6 +67,16 @@ std::vector<std::string> encoderArguments(const EncoderRequest& request) {
   }
   args.push_back("file:" + request.outputPath);
   return args;
+}
+
+SoundtrackArguments soundtrackArguments(const EncoderRequest& request) {
+  if (request.audioPath.empty()) return {};
+  // "file:" keeps a name such as "a:b.mp3" from being read as a protocol. Music shorter than
+  // the span is padded with silence, so the video is never cut short.
+  return {{"-ss", formatSeconds(request.audioFrom), "-t", formatSeconds(request.duration), "-i",
+           "file:" + request.audioPath},
+          {"-map", "1:a", "-af", "apad=whole_dur=" + formatSeconds(request.duration), "-c:a", "aac",
+           "-shortest"}};
 }
 
 Encoder::Encoder(const EncoderRequest& request) : request_(request) {

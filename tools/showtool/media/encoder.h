@@ -28,10 +28,21 @@ struct EncoderRequest {
   std::string audioPath;   // empty: no sound
   double audioFrom = 0.0;  // seconds into the music of the first frame
   double duration = 0.0;   // seconds of video; the sound is cut or padded to it
+  int crf = 18;            // x264's quality: 0 is lossless, 51 the worst
   bool streamed = false;   // the output cannot seek: MP4 is written fragmented (set by Encoder)
 };
 
 std::vector<std::string> encoderArguments(const EncoderRequest& request);
+
+// The soundtrack's part of an ffmpeg command whose video is input 0: the music as input 1,
+// cut at audioFrom to the duration (before the output name), and its AAC encoding, padded
+// with silence to the duration (after the video's output options). Empty without audioPath.
+// Shared with join, so that joined and one-machine captures carry the same sound.
+struct SoundtrackArguments {
+  std::vector<std::string> input;
+  std::vector<std::string> output;
+};
+SoundtrackArguments soundtrackArguments(const EncoderRequest& request);
 
 class Encoder {
  public:

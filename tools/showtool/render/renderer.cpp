@@ -99,6 +99,14 @@ std::vector<float> readTextureRgba(GLuint texture, int width, int height) {
   return pixels;
 }
 
+std::string driverDescription() {
+  const auto text = [](GLenum name) {
+    const GLubyte* value = glGetString(name);
+    return value ? std::string(reinterpret_cast<const char*>(value)) : std::string("unknown");
+  };
+  return text(GL_RENDERER) + ", " + text(GL_VERSION);
+}
+
 void throwOnGlError(const char* what) {
   const GLenum error = glGetError();
   if (error == GL_NO_ERROR) return;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "player/gpu_state.h"
@@ -49,6 +50,10 @@ std::vector<std::uint8_t> readScreenRgb(Size size);
 
 // Reads a texture's level 0 as RGBA floats, rows bottom to top.
 std::vector<float> readTextureRgba(GLuint texture, int width, int height);
+
+// The GL driver's renderer and version strings, e.g. "llvmpipe (LLVM 15.0.6, 256 bits), 4.5
+// (Compatibility Profile) Mesa 22.3.6". Needs the render window.
+std::string driverDescription();
 
 // Throws ToolError naming `what` when GL has recorded an error.
 void throwOnGlError(const char* what);

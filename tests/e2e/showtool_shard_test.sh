@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# A capture split into shards, as machines of a cluster render it: the shards' PNG frames
+# equal the whole capture's byte for byte across a scene cut, four shards joined equal the
+# video captured in one piece (lossless, so frames compare exactly), and join refuses every
+# bad set of segments with one line naming the culprit and no file written.
+set -u
+showtool="$BUILD_DIR/tools/showtool/showtool"
+fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+source "$SOURCE_DIR/tests/e2e/check.sh"
+source "$SOURCE_DIR/tests/e2e/video_checks.sh"
+run() { "$showtool" "$@" 2>>"$work/stderr"; }
+
+# Frames 100 to 109 at 10 fps cross the cut into scene 1 at 10.5 s; three shards of them
+# (3, 3 and 4 frames) fill one folder with the same files as the whole capture.
+span=(--fps 10 --from 10 --to 11 --size 16x9 --quiet)
+run capture "${span[@]}" --frames whole-frames
+for k in 0 1 2; do run capture "${span[@]}" --shard $k/3 --frames shard-frames; done
+check "shards write the span's ten frames" test "$(ls shard-frames | wc -l)" -eq 10
+check "shard frames equal the whole capture's" diff -r whole-frames shard-frames
+
+# Four shards of two seconds at 64x36, lossless, joined with the music: the same video as one
+# capture of the span.
+video=(--from 20 --to 22 --size 64x36 --crf 0 --quiet)
+run capture "${video[@]}" --audio "$fixture" --out whole.mp4
+for k in 0 1 2 3; do run capture "${video[@]}" --shard $k/4 --out "seg$k.mp4"; done
+check "shard segments are written" test -s seg0.mp4 -a -s seg3.mp4
+run join --out joined.mp4 --audio "$fixture" --quiet seg2.mp4 seg0.mp4 seg3.mp4 seg1.mp4
+check "join succeeds" test -s joined.mp4
+check "joined video equals the capture in one piece" same_video joined.mp4 whole.mp4
+check "no temporary files are left" test -z "$(ls -A | grep partial)"
+
+# Bad sets of segments: a non-zero exit, one line naming the segment, no output, nothing left.
+run capture --from 20 --to 22 --size 64x36 --crf 18 --quiet --shard 3/4 --out other-capture.mp4
+head -c 4000 seg2.mp4 >cut-short.mp4
+cp seg2.mp4 flipped.mp4
+printf 'X' | dd of=flipped.mp4 bs=1 seek=3000 conv=notrunc status=none
+cp seg1.mp4 copy-of-seg1.mp4
+refused() {  # refused EXPECTED-TEXT SEGMENT...
+  local expected=$1
+  shift
+  rm -rf case && mkdir case
+  (cd case && "$showtool" join --out out.mp4 --no-audio --quiet "${@/#/../}" 2>../case.err)
+  local status=$?
+  if [ $status -ne 0 ] && [ "$(wc -l <case.err)" -eq 1 ] && grep -qF -- "$expected" case.err &&
+    [ -z "$(ls -A case)" ]; then
+    return 0
+  fi
+  echo "  status $status, left: [$(ls -A case)]" >&2
+  sed 's/^/  stderr: /' case.err >&2
+  return 1
+}
+check "a missing shard is named" refused "shard 3/4 (frames 645 to 659) is missing" seg0.mp4 seg1.mp4 seg2.mp4
+check "a missing file is named" refused "nothing.mp4: no such segment" seg0.mp4 seg1.mp4 seg2.mp4 nothing.mp4
+check "a repeated shard is named" refused "copy-of-seg1.mp4: shard 1/4 again" \
+  seg0.mp4 seg1.mp4 seg2.mp4 seg3.mp4 copy-of-seg1.mp4
+check "a shard of another capture is named" refused "other-capture.mp4: a segment of another capture (crf 18" \
+  seg0.mp4 seg1.mp4 seg2.mp4 other-capture.mp4
+check "a cut-short segment is named" refused "cut-short.mp4: damaged" seg0.mp4 seg1.mp4 cut-short.mp4 seg3.mp4
+check "a damaged segment is named" refused "flipped.mp4: damaged" seg0.mp4 seg1.mp4 flipped.mp4 seg3.mp4
+check "a whole capture is not a segment" refused "whole.mp4: not a segment" whole.mp4
+
+check "nothing unexpected on stderr" test ! -s "$work/stderr"
+[ -s "$work/stderr" ] && sed 's/^/  stderr: /' "$work/stderr" | head -20 >&2
+
+finish_checks

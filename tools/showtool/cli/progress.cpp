@@ -1,0 +1,47 @@
+#include "tools/showtool/cli/progress.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace showtool {
+namespace {
+
+std::string clockText(double seconds) {
+  const long total = static_cast<long>(seconds + 0.5);
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
+  return text;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+ProgressLine::ProgressLine(long long total, std::string unit, std::string rateUnit)
+    : total_(total),
+      unit_(std::move(unit)),
+      rateUnit_(std::move(rateUnit)),
+      terminal_(isatty(STDERR_FILENO) != 0),
+      start_(std::chrono::steady_clock::now()) {}
+
+ProgressLine::~ProgressLine() {
+  if (onScreen_) std::fputs("\r\033[K", stderr);
+}
+
+void ProgressLine::update(long long done) {
+  const double elapsed = secondsSince(start_);
+  const bool finished = done == total_;
+  if (!finished && elapsed - lastShown_ < (terminal_ ? 0.25 : 5.0)) return;
+  lastShown_ = elapsed;
+  const double rate = elapsed > 0 ? done / elapsed : 0.0;
+  const double left = rate > 0 ? (total_ - done) / rate : 0.0;
+  std::fprintf(stderr, "%s%s %lld/%lld  %.1f %s  %s left%s", terminal_ ? "\r\033[K" : "", unit_.c_str(), done,
+               total_, rate, rateUnit_.c_str(), clockText(left).c_str(), terminal_ && !finished ? "" : "\n");
+  onScreen_ = terminal_ && !finished;
+}
+
+}  // namespace showtool

@@ -1,0 +1,159 @@
+// showtool join: the segments of a capture split with --shard (rendered on one machine or
+// many) put together into one video, without re-encoding, with the soundtrack added once and
+// cut to the whole span, so that the result equals the capture made in one piece: the same
+// frames, timestamps, duration and sound. The segments are checked first: exactly the N
+// shards of one capture by one build, undamaged, in any order on the command line.
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/showtool/cli/error.h"
+#include "tools/showtool/cli/progress.h"
+#include "tools/showtool/commands/commands.h"
+#include "tools/showtool/media/encoder.h"
+#include "tools/showtool/media/music_file.h"
+#include "tools/showtool/media/output.h"
+#include "tools/showtool/media/run_tool.h"
+#include "tools/showtool/media/segment_file.h"
+#include "tools/showtool/media/segment_set.h"
+
+namespace showtool {
+namespace {
+
+struct JoinOptions {
+  std::string out;
+  std::string audio;
+  bool noAudio = false;
+  bool quiet = false;
+  std::vector<std::string> segments;
+};
+
+std::string absolutePath(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) == nullptr) throw ToolError(path + ": no such segment");
+  return resolved;
+}
+
+// ffmpeg's concat list: one quoted absolute path per segment, in shard order.
+void writeConcatList(const std::string& listPath, const std::vector<NamedSegment>& segments) {
+  std::ofstream list(listPath, std::ios::trunc);
+  list << "ffconcat version 1.0\n";
+  for (const NamedSegment& segment : segments) {
+    const std::string path = absolutePath(segment.path);
+    if (path.find_first_of("\r\n") != std::string::npos) {
+      throw ToolError(segment.path + ": a segment name with a line break cannot be joined");
+    }
+    std::string quoted;
+    for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    list << "file '" << quoted << "'\n";
+  }
+  list.close();
+  if (!list) throw ToolError("cannot write the list of segments beside " + listPath);
+}
+
+// Joining into one of the segments would replace it before the user has the joined video.
+void refuseOutputAmongSegments(const JoinOptions& options) {
+  struct stat out {};
+  if (stat(options.out.c_str(), &out) != 0) return;
+  for (const std::string& path : options.segments) {
+    struct stat segment {};
+    if (stat(path.c_str(), &segment) == 0 && segment.st_dev == out.st_dev && segment.st_ino == out.st_ino) {
+      throw ToolError("--out " + options.out + " is one of the segments");
+    }
+  }
+}
+
+void noteMixedDrivers(const std::vector<NamedSegment>& segments) {
+  std::set<std::string> drivers;
+  for (const NamedSegment& segment : segments) drivers.insert(segment.info.renderer);
+  if (drivers.size() < 2) return;
+  std::string names;
+  for (const std::string& driver : drivers) names += (names.empty() ? "" : "; ") + driver;
+  std::fprintf(stderr,
+               "showtool: note: the segments come from different GL drivers (%s): frames may differ "
+               "slightly where they meet\n",
+               names.c_str());
+}
+
+int runJoin(const JoinOptions& options) {
+  if (options.out.empty()) throw ToolError("give the joined video's name with --out FILE");
+  if (options.segments.empty()) throw ToolError("give the segments to join");
+  refuseOutputAmongSegments(options);
+  const std::string music = chooseMusicFile(options.audio, options.noAudio);
+  AtomicOutput video(options.out);  // an unwritable destination fails before any work
+
+  std::vector<NamedSegment> segments;
+  {
+    std::optional<ProgressLine> progress;
+    if (!options.quiet)
+      progress.emplace(static_cast<long long>(options.segments.size()), "checking segment", "per s");
+    for (const std::string& path : options.segments) {
+      segments.push_back({path, readSegment(path)});
+      if (progress) progress->update(static_cast<long long>(segments.size()));
+    }
+  }
+  const std::vector<NamedSegment> ordered = orderShards(segments);
+  noteMixedDrivers(ordered);
+  const CaptureSpan& span = ordered.front().info.span;
+
+  AtomicOutput list(options.out + ".segments.ffconcat");  // never committed: removed at the end
+  writeConcatList(list.temporaryPath(), ordered);
+  EncoderRequest sound;
+  sound.audioPath = music;
+  sound.audioFrom = span.firstSeconds();
+  sound.duration = span.durationSeconds();
+  const SoundtrackArguments soundtrack = soundtrackArguments(sound);
+  std::vector<std::string> args = {
+      "ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y", "-progress",
+      "pipe:1", "-f",           "concat",   "-safe",     "0",     "-i", list.temporaryPath()};
+  args.insert(args.end(), soundtrack.input.begin(), soundtrack.input.end());
+  args.insert(args.end(), {"-map", "0:v", "-c:v", "copy"});
+  args.insert(args.end(), soundtrack.output.begin(), soundtrack.output.end());
+  args.insert(args.end(), {"-map_metadata", "-1", video.temporaryPath()});
+
+  ToolRun run;
+  {
+    std::optional<ProgressLine> progress;
+    if (!options.quiet) progress.emplace(span.frameCount, "frame", "fps");
+    run = runTool(args, [&](const std::string& line) {
+      if (progress && line.rfind("frame=", 0) == 0) progress->update(std::atoll(line.c_str() + 6));
+    });
+  }
+  if (run.status != 0) {
+    throw ToolError("ffmpeg failed to join the segments" +
+                    (run.firstError.empty() ? "" : ": " + run.firstError));
+  }
+  const long long frames = countVideoPackets(video.temporaryPath());
+  if (frames != span.frameCount) {
+    throw ToolError("the joined video holds " + std::to_string(frames) + " frames instead of " +
+                    std::to_string(span.frameCount));
+  }
+  video.commit();
+  return 0;
+}
+
+}  // namespace
+
+void addJoinCommand(CLI::App& app, CommandRunner& chosen) {
+  auto options = std::make_shared<JoinOptions>();
+  CLI::App* command = app.add_subcommand(
+      "join", "Join the segments of a capture made with --shard into one video, with its soundtrack");
+  command->add_option("--out", options->out, "Video file to write (format from its extension, e.g. .mp4)");
+  command->add_option(
+      "--audio", options->audio,
+      "Sound track, cut to the span; default Vantorel.mp3 in the working directory if present");
+  command->add_flag("--no-audio", options->noAudio, "Write the video without sound");
+  command->add_flag("--quiet", options->quiet, "No progress on stderr");
+  command->add_option("segments", options->segments, "The N segments of one capture, in any order");
+  command->callback([options, &chosen] { chosen = [options] { return runJoin(*options); }; });
+}
+
+}  // namespace showtool

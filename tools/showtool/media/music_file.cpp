@@ -1,0 +1,40 @@
+#include "tools/showtool/media/music_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "tools/showtool/cli/error.h"
+#include "tools/showtool/media/probe.h"
+
+namespace showtool {
+namespace {
+
+bool isReadableFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
+}
+
+}  // namespace
+
+std::string chooseMusicFile(const std::string& audioOption, bool noAudio) {
+  if (noAudio) return "";
+  if (!audioOption.empty()) {
+    if (!isReadableFile(audioOption)) throw ToolError("--audio " + audioOption + ": no readable file");
+    const MediaInfo info = probeMedia(audioOption, false);
+    if (!info.readable) throw ToolError("--audio " + audioOption + ": cannot be decoded: " + info.problem);
+    if (!info.hasAudio) throw ToolError("--audio " + audioOption + ": holds no sound");
+    return audioOption;
+  }
+  if (!isReadableFile(kDefaultMusicFile)) return "";
+  const MediaInfo info = probeMedia(kDefaultMusicFile, false);
+  if (info.readable && info.hasAudio) return kDefaultMusicFile;
+  std::fprintf(stderr,
+               "showtool: %s cannot be decoded (%s); writing the video in silence (--no-audio leaves it out "
+               "quietly)\n",
+               kDefaultMusicFile, info.readable ? "it holds no sound" : info.problem.c_str());
+  return "";
+}
+
+}  // namespace showtool
