@@ -60,8 +60,8 @@ bool createWindowAndContext(int x, int y, int w, int h, Uint32 flags) {
   return false;
 }
 
-// The show needs GL 4.2 with the compatibility profile (fixed-function rectangles, GL_CLAMP)
-// and separable fragment programs.
+// The show needs GL 4.2 (which includes separable fragment programs) with the compatibility
+// profile (fixed-function rectangles, GL_CLAMP).
 bool contextIsUsable() {
   if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 42) {
     std::fprintf(stderr, "OpenGL 4.2 is required, the driver offers %s\n",
@@ -72,10 +72,6 @@ bool contextIsUsable() {
   glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
   if (profile & GL_CONTEXT_CORE_PROFILE_BIT) {
     std::fprintf(stderr, "an OpenGL compatibility context is required, the driver gave a core one\n");
-    return false;
-  }
-  if (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_separate_shader_objects")) {
-    std::fprintf(stderr, "separable shader programs are required and missing\n");
     return false;
   }
   return true;
