@@ -1,6 +1,8 @@
 // The platform seam's video over SDL2 and libepoxy: the display, the window and its GL context,
 // presentation, and the exit that gives the display back.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/display_lost.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
 
@@ -196,6 +199,21 @@ bool openOffscreen(int width, int height, Display& display) {
 }
 
 void present() { SDL_GL_SwapWindow(gWindow); }
+
+void endIfDisplayLost() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!gWindow || !SDL_GetWindowWMInfo(gWindow, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return;
+  // SDL loads libwayland-client itself; look the one function up in the copy already loaded.
+  using GetError = int (*)(wl_display*);
+  static const GetError getError = [] {
+    void* library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+    return library ? reinterpret_cast<GetError>(dlsym(library, "wl_display_get_error")) : nullptr;
+  }();
+  if (!getError || getError(info.info.wl.display) == 0) return;
+  std::fprintf(stderr, "lost the display: the Wayland connection is broken\n");
+  exitProcess(1);
+}
 
 void exitProcess(int status) {
   std::fflush(nullptr);

@@ -124,4 +124,12 @@ for case in "SDL_VIDEODRIVER=dummy:cannot create an OpenGL window" \
   check "says why ($setting)" grep -q "$message" <<<"$out"
 done
 
+# The X server going away mid-show ends the player with a failure (Xlib says so in one line).
+check "player starts (server lost)" start_player server-lost
+kill $XVFB_PID
+for _ in $(seq 600); do kill -0 $PLAYER_PID 2>/dev/null || break; sleep 0.1; done
+kill -0 $PLAYER_PID 2>/dev/null && kill -KILL $PLAYER_PID
+wait $PLAYER_PID; status=$?
+check "losing the X server ends the player with status 1" test $status -eq 1
+
 finish_checks

@@ -4,7 +4,7 @@
 # included, with the loading bar centred; player_fullscreen on a 1920x1080 output draws at the
 # output's size although Xwayland only pretends to switch to 1280x720. Natively on Wayland
 # (weston's X11 backend inside Xvfb, which gives clients a seat): player_windowed covers the
-# output with the loading bar centred. Escape ends each.
+# output with the loading bar centred, and the compositor's end ends the player. Escape ends each.
 set -u
 work=$(mktemp -d)
 source "$SOURCE_DIR/tests/e2e/desktops.sh"
@@ -43,11 +43,14 @@ window_geometry() {  # the player's X window as "WxH+ABSX+ABSY"
   xwininfo -root -tree | awk -v name="\"$1\"" '$0 ~ name {split($(NF - 1), g, "+"); print g[1] $NF; exit}'
 }
 
-escape_ends() {
-  xdotool key Escape
+wait_for_player_exit() {  # its exit status, or 137 when it had to be killed after 60 s
   for _ in $(seq 600); do kill -0 $PLAYER_PID 2>/dev/null || break; sleep 0.1; done
   kill -0 $PLAYER_PID 2>/dev/null && kill -KILL $PLAYER_PID
   wait $PLAYER_PID
+}
+escape_ends() {
+  xdotool key Escape
+  wait_for_player_exit
 }
 
 # Through Xwayland.
@@ -72,6 +75,13 @@ if start_xvfb 640x360 && started "$XVFB_PID" && trap 'stop_started; rm -rf "$wor
   check "Wayland: the loading bar alone fills the output" loading_bar_shown x_root_shot
   escape_ends
   check "Wayland: Escape ends the show with status 0" test $? -eq 0
+  # The compositor going away ends the player with a failure, not a show played to no one.
+  start_player "$BUILD_DIR/player/player_windowed" native-lost SDL_VIDEODRIVER=wayland
+  check "Wayland: the loading bar shows again" loading_bar_shown x_root_shot
+  kill "${STARTED_PIDS[-1]}"  # weston
+  wait_for_player_exit
+  check "Wayland: losing the compositor ends the player with status 1" test $? -eq 1
+  check "Wayland: and says so" grep -q "^lost the display" "$PLAYER_DIR/stderr"
 else
   check "weston on X starts" false
 fi
