@@ -43,7 +43,8 @@ bool openOffscreen(int width, int height, Display& display);
 // Milliseconds since an arbitrary origin, wrapping at 2^32; take differences as uint32_t.
 std::uint32_t ticks();
 
-// Handles every queued window message. A quit request is dropped: the show goes on.
+// Handles every queued window message. A quit request is dropped: the show goes on, unless it
+// tells that the display is gone (then one line on stderr and exit status 1).
 void drainMessages();
 
 // Shows the back buffer.
