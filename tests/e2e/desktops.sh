@@ -58,8 +58,7 @@ wait_for_x() {  # wait_for_x: until the server at $DISPLAY answers
 
 # Xorg with the dummy video driver: a real RandR mode switch, as on a desktop with a monitor.
 start_xorg_dummy() {
-  local n
-  n=$(free_display 170 199) || return 1
+  local n attempt
   cat >"$work/xorg.conf" <<'CONF'
 Section "ServerFlags"
   Option "DontVTSwitch" "true"
@@ -90,11 +89,27 @@ Section "Screen"
   EndSubSection
 EndSection
 CONF
-  setsid Xorg ":$n" -config "$work/xorg.conf" -logfile "$work/xorg.log" -noreset -nolisten tcp \
-    -novtswitch -sharevts >/dev/null 2>&1 &
-  started $!
-  export DISPLAY=":$n"
-  wait_for_x
+  # Another test may take the same free number at once: then this server exits (the display is
+  # locked) and another number is tried.
+  for attempt in $(seq 10); do
+    n=$(free_display $((170 + RANDOM % 30)) 199 || free_display 170 199) || return 1
+    setsid Xorg ":$n" -config "$work/xorg.conf" -logfile "$work/xorg.log" -noreset -nolisten tcp \
+      -novtswitch -sharevts >/dev/null 2>&1 &
+    local pid=$!
+    for _ in $(seq 150); do
+      kill -0 $pid 2>/dev/null || break
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && kill -0 $pid 2>/dev/null; then
+        started $pid
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill $pid 2>/dev/null
+    wait $pid 2>/dev/null
+  done
+  echo "Xorg did not start" >&2
+  return 1
 }
 
 # Xvfb with a window manager and its panel, each with a private home so that nothing of the
