@@ -7,6 +7,8 @@
 //   platform::present();
 //
 // The player uses exactly these operations; showtool and the GL tests use openOffscreen().
+// Video, context and exit are in sdl_video.cpp, messages, keys and the clock in
+// sdl_input.cpp, signals in stop_signals.cpp, the music in sdl_audio.cpp.
 #pragma once
 
 #include <cstdint>
@@ -19,14 +21,20 @@ struct DisplayRequest {
 };
 
 struct Display {
-  int width = 0;  // drawable size in pixels, read once after the context is current
+  int width = 0;  // drawable size in pixels, read once the window has its final size
   int height = 0;
 };
 
-// Opens the borderless desktop-sized window with a compatibility GL context (double buffer,
-// RGB 8/8/8 with no alpha, depth 32 falling back to 24, 16, 0), hides the cursor and makes the context
-// current. Returns false after one line on stderr when no usable window or context exists
-// (no GL 4.2, no compatibility profile or no separable programs).
+// Opens the show's window with a compatibility GL context (double buffer, RGB 8/8/8 with no alpha,
+// depth 32 falling back to 24, 16, 0), hides the cursor and makes the context current. The window
+// is fullscreen over the whole screen, above panels and docks; with switchTo720p the display is
+// first switched to 1280 x 720 where that mode exists (exitProcess gives the previous mode back).
+// The size is read once the window manager or compositor has given the window its final size.
+// Only a real display is used (X11, Wayland where WAYLAND_DISPLAY is set, or a console's KMS),
+// never SDL's offscreen fallback unless SDL_VIDEODRIVER asks for it. From here on SIGINT, SIGTERM
+// and SIGHUP (unless the process started with them ignored) ask the show to end: see stopSignal().
+// Returns false after one line on stderr when no display, window or usable context exists
+// (no GL 4.2 or no compatibility profile).
 bool openDisplay(const DisplayRequest& request, Display& display);
 
 // Opens a hidden window on SDL's offscreen driver with the same kind of context, for tools
@@ -38,7 +46,8 @@ bool openOffscreen(int width, int height, Display& display, std::string* failure
 // Milliseconds since an arbitrary origin, wrapping at 2^32; take differences as uint32_t.
 std::uint32_t ticks();
 
-// Handles every queued window message. A quit request is dropped: the show goes on.
+// Handles every queued window message. A quit request is dropped: the show goes on, unless it
+// tells that the display is gone (then one line on stderr and exit status 1).
 void drainMessages();
 
 // Shows the back buffer.
@@ -47,12 +56,17 @@ void present();
 // True when Escape is down now or was pressed since the previous call.
 bool escapePressed();
 
+// The signal (SIGINT, SIGTERM or SIGHUP) that asked the show to end, or 0. A second one while the
+// first is still pending ends the process at once.
+int stopSignal();
+
 // Opens the default audio device at 44100 Hz and starts "fileName" (relative to the working
 // directory) playing once from the start. Failure prints one line on stderr; the show goes
 // on in silence.
 void startMusic(const char* fileName);
 
-// Ends the process at once with the given status; nothing is torn down.
+// Ends the process with the given status. Only the display is given back first (its previous
+// mode, where the window switched it); nothing else is torn down.
 [[noreturn]] void exitProcess(int status);
 
 }  // namespace platform

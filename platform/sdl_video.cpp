@@ -1,6 +1,8 @@
-// The platform seam over SDL2 and libepoxy: window, GL context, messages, keys, clock,
-// presentation and exit. The music is in sdl_audio.cpp.
+// The platform seam's video over SDL2 and libepoxy: the display, the window and its GL context,
+// presentation, and the exit that gives the display back.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 
 #include <cstdarg>
@@ -10,13 +12,14 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/display_lost.h"
 #include "platform/platform.h"
+#include "platform/stop_signals.h"
 
 namespace platform {
 namespace {
 
 SDL_Window* gWindow = nullptr;
-bool gEscapeSeen = false;         // an Escape press drained since the last escapePressed()
 std::string* gFailure = nullptr;  // where openOffscreen()'s caller wants the reason, else stderr
 
 // The one line that says why no window or context could be had.
@@ -33,9 +36,28 @@ void reportFailure(const char* format, ...) {
   }
 }
 
+// Every video driver SDL was built with that shows a picture to someone: not "offscreen" or
+// "dummy", which SDL falls back to by itself when nothing else opens (a show nobody sees that
+// runs to its end is a failure, not a success). Wayland only where a session names its socket:
+// otherwise its library complains on stderr before SDL moves on.
+std::string visibleVideoDrivers() {
+  std::string list;
+  for (int i = 0, n = SDL_GetNumVideoDrivers(); i < n; ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
+        std::strcmp(name, "evdev") == 0) {
+      continue;
+    }
+    if (std::strcmp(name, "wayland") == 0 && !std::getenv("WAYLAND_DISPLAY")) continue;
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  return list;
+}
+
 bool initVideo() {
-  // Keep Ctrl+C and SIGTERM fatal: SDL would otherwise turn them into a quit message, which
-  // the show drops.
+  // SDL's own handlers would turn SIGINT and SIGTERM into a quit message, which the show drops:
+  // the player catches them itself (stop_signals.cpp), and tools keep them fatal or their own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     reportFailure("cannot open a display: %s", SDL_GetError());
@@ -77,8 +99,8 @@ bool createWindowAndContext(int x, int y, int w, int h, Uint32 flags) {
   return false;
 }
 
-// The show needs GL 4.2 with the compatibility profile (fixed-function rectangles, GL_CLAMP)
-// and separable fragment programs.
+// The show needs GL 4.2 (which includes separable fragment programs) with the compatibility
+// profile (fixed-function rectangles, GL_CLAMP).
 bool contextIsUsable() {
   if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 42) {
     reportFailure("OpenGL 4.2 is required, the driver offers %s",
@@ -89,10 +111,6 @@ bool contextIsUsable() {
   glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
   if (profile & GL_CONTEXT_CORE_PROFILE_BIT) {
     reportFailure("an OpenGL compatibility context is required, the driver gave a core one");
-    return false;
-  }
-  if (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_separate_shader_objects")) {
-    reportFailure("separable shader programs are required and missing");
     return false;
   }
   return true;
@@ -108,16 +126,53 @@ bool find720pMode(SDL_DisplayMode& mode) {
   return false;
 }
 
+// Window managers and compositors size a fullscreen window after it is mapped, some in more than
+// one step (Xwayland under weston turns a 1280 x 720 fullscreen window into one the size of the
+// output), and SDL learns the new size only when it handles their events. So handle window events
+// until the window has been shown and its geometry has been still for a moment, within a bound.
+// Keys stay queued for the Escape poll.
+void waitForFinalSize() {
+  constexpr Uint32 kStillMilliseconds = 150;
+  constexpr Uint32 kLimitMilliseconds = 3000;
+  const Uint32 start = SDL_GetTicks();
+  Uint32 lastChange = start;
+  bool shown = false;
+  for (;;) {
+    SDL_PumpEvents();
+    SDL_Event events[32];
+    int n;
+    while ((n = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT)) > 0) {
+      for (int i = 0; i < n; ++i) {
+        switch (events[i].window.event) {
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+            shown = true;
+            lastChange = SDL_GetTicks();
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            lastChange = SDL_GetTicks();
+            break;
+          default:
+            break;
+        }
+      }
+    }
+    const Uint32 now = SDL_GetTicks();
+    if (shown && now - lastChange >= kStillMilliseconds) return;
+    if (now - start >= kLimitMilliseconds) return;
+    SDL_Delay(10);
+  }
+}
+
 }  // namespace
 
 bool openDisplay(const DisplayRequest& request, Display& display) {
-  const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+  // A driver the user names is taken as asked, offscreen included.
+  if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, visibleVideoDrivers().c_str());
+  catchStopSignals();
   if (!initVideo()) return false;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && std::strcmp(driver, "offscreen") == 0 &&
-      !(askedDriver && std::strcmp(askedDriver, "offscreen") == 0)) {
-    std::fprintf(stderr, "no display reachable: rendering to an invisible offscreen window\n");
-  }
 
   SDL_DisplayMode mode{};
   bool created = false;
@@ -126,17 +181,21 @@ bool openDisplay(const DisplayRequest& request, Display& display) {
     if (created) SDL_SetWindowDisplayMode(gWindow, &mode);
   }
   if (!created) {
+    // Desktop fullscreen rather than a maximised borderless window: window managers keep a
+    // maximised window below their panels or draw their taskbars over it, but give a fullscreen
+    // one the whole screen, above everything.
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
       desktop.w = 1280;
       desktop.h = 720;
     }
-    created = createWindowAndContext(0, 0, desktop.w, desktop.h,
-                                     SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN | SDL_WINDOW_MAXIMIZED);
+    created =
+        createWindowAndContext(0, 0, desktop.w, desktop.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
   }
   if (!created || !contextIsUsable()) return false;
   SDL_ShowCursor(SDL_DISABLE);
   SDL_RaiseWindow(gWindow);
+  waitForFinalSize();
   readDrawableSize(display);
   // The loading bar draws over whatever viewport the context starts with. That is the size the
   // window was created at, which differs from the drawable when the mode switch or the window
@@ -155,35 +214,31 @@ bool openOffscreen(int width, int height, Display& display, std::string* failure
   return opened;
 }
 
-std::uint32_t ticks() { return SDL_GetTicks(); }
-
-void drainMessages() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) gEscapeSeen = true;
-    // SDL_QUIT is dropped on purpose: closing the window does not end the show.
-  }
-}
-
 void present() { SDL_GL_SwapWindow(gWindow); }
 
-bool escapePressed() {
-  SDL_PumpEvents();
-  // A short tap between two polls leaves the key state at 0 and only shows as events; take
-  // them off the queue so the next drain does not count them again.
-  SDL_Event events[16];
-  int n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
-  for (int i = 0; i < n; ++i) {
-    if (events[i].key.keysym.sym == SDLK_ESCAPE) gEscapeSeen = true;
-  }
-  const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  bool pressed = gEscapeSeen || keys[SDL_SCANCODE_ESCAPE];
-  gEscapeSeen = false;
-  return pressed;
+void endIfDisplayLost() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!gWindow || !SDL_GetWindowWMInfo(gWindow, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return;
+  // SDL loads libwayland-client itself; look the one function up in the copy already loaded.
+  using GetError = int (*)(wl_display*);
+  static const GetError getError = [] {
+    void* library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+    return library ? reinterpret_cast<GetError>(dlsym(library, "wl_display_get_error")) : nullptr;
+  }();
+  if (!getError || getError(info.info.wl.display) == 0) return;
+  std::fprintf(stderr, "lost the display: the Wayland connection is broken\n");
+  exitProcess(1);
 }
 
 void exitProcess(int status) {
   std::fflush(nullptr);
+  // The X server keeps a switched mode after its client is gone: taking the window out of
+  // fullscreen switches back. Nothing more is torn down: closing the display connection would
+  // also tear down llvmpipe, whose thread shutdown can deadlock.
+  if (gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN) {
+    SDL_SetWindowFullscreen(gWindow, 0);
+  }
   std::_Exit(status);
 }
 

@@ -118,23 +118,34 @@ void runPass(GpuState& gpu, int pass, int scene, float seconds, float beats, Fra
   if (drawing && width > 0 && height > 0) glRecti(-1, -1, 1, 1);
 }
 
-bool runFrame(GpuState& gpu, float seconds, float beats, FrameKind kind) {
+FrameResult runFrame(GpuState& gpu, float seconds, float beats, FrameKind kind,
+                     const std::function<bool()>* stopRequested) {
   const int scene = findScene(beats);
-  if (scene < 0) return false;
+  if (scene < 0) return FrameResult::kTimelineOver;
   evaluateScene(gpu.frame, scene, sceneLocalTime(scene, beats), gpu.screenWidth, gpu.screenHeight);
   const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
-  for (int n = 0; n < list[0]; ++n) runPass(gpu, list[1 + n], scene, seconds, beats, kind);
-  return true;
+  for (int n = 0; n < list[0]; ++n) {
+    if (stopRequested && (*stopRequested)()) return FrameResult::kStopped;
+    runPass(gpu, list[1 + n], scene, seconds, beats, kind);
+  }
+  return FrameResult::kDrawn;
 }
+
+FrameKind drawnKind(bool warmUp) { return warmUp ? FrameKind::kWarmUp : FrameKind::kNormal; }
 
 }  // namespace
 
 bool renderFrame(GpuState& gpu, float seconds, float beats, bool warmUp) {
-  return runFrame(gpu, seconds, beats, warmUp ? FrameKind::kWarmUp : FrameKind::kNormal);
+  return runFrame(gpu, seconds, beats, drawnKind(warmUp), nullptr) == FrameResult::kDrawn;
+}
+
+FrameResult renderFrameUnlessStopped(GpuState& gpu, float seconds, float beats, bool warmUp,
+                                     const std::function<bool()>& stopRequested) {
+  return runFrame(gpu, seconds, beats, drawnKind(warmUp), &stopRequested);
 }
 
 bool replayFrameUniforms(GpuState& gpu, float seconds, float beats) {
-  return runFrame(gpu, seconds, beats, FrameKind::kUniformsOnly);
+  return runFrame(gpu, seconds, beats, FrameKind::kUniformsOnly, nullptr) == FrameResult::kDrawn;
 }
 
 }  // namespace player

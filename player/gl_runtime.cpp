@@ -25,8 +25,8 @@ void GlRuntime::buildProgram(int programIndex) { player::buildProgram(gpu_, prog
 
 void GlRuntime::createRenderTargets() { player::createRenderTargets(gpu_); }
 
-bool GlRuntime::renderFrame(float seconds, float beats, bool warmUp) {
-  return player::renderFrame(gpu_, seconds, beats, warmUp);
+FrameResult GlRuntime::renderFrame(float seconds, float beats, bool warmUp) {
+  return renderFrameUnlessStopped(gpu_, seconds, beats, warmUp, [this] { return stopRequested(); });
 }
 
 void GlRuntime::startMusic() { platform::startMusic(kSoundtrackFile); }
@@ -35,6 +35,6 @@ void GlRuntime::drainMessages() { platform::drainMessages(); }
 
 void GlRuntime::present() { platform::present(); }
 
-bool GlRuntime::escapePressed() { return platform::escapePressed(); }
+bool GlRuntime::stopRequested() { return platform::stopSignal() != 0 || platform::escapePressed(); }
 
 }  // namespace player

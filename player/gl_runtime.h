@@ -15,11 +15,11 @@ class GlRuntime final : public Runtime {
   void drawLoadingBar(float progress, float fade) override;
   void buildProgram(int programIndex) override;
   void createRenderTargets() override;
-  bool renderFrame(float seconds, float beats, bool warmUp) override;
+  FrameResult renderFrame(float seconds, float beats, bool warmUp) override;
   void startMusic() override;
   void drainMessages() override;
   void present() override;
-  bool escapePressed() override;
+  bool stopRequested() override;
 
   GpuState& gpu() { return gpu_; }
 

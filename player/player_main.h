@@ -1,8 +1,12 @@
 // The whole player: open the display, load, play, exit. Both player programs call it.
 #pragma once
 
+#include <cstdint>
+
 namespace player {
 
-[[noreturn]] void runPlayer(bool switchTo720p);
+// showStartMilliseconds moves the show clock on at the start, so that a test can reach the end
+// of the show without waiting for all of it; the players start at 0.
+[[noreturn]] void runPlayer(bool switchTo720p, std::uint32_t showStartMilliseconds = 0);
 
 }  // namespace player

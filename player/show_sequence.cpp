@@ -3,39 +3,45 @@
 namespace player {
 namespace {
 
-void loadingStep(Runtime& runtime, float& loadProgress) {
+// Each loading frame is followed by a look at the request to end the show, so that Escape or a
+// signal during loading ends it within one step.
+bool loadingStep(Runtime& runtime, float& loadProgress) {
   loadProgress += kLoadingStep;
   runtime.drawLoadingBar(loadProgress, 1.0f);
+  return !runtime.stopRequested();
 }
 
-void fadeIn(Runtime& runtime, float loadProgress) {
+bool fadeIn(Runtime& runtime, float loadProgress) {
   const std::uint32_t t0 = runtime.ticks();
   runtime.drawLoadingBar(loadProgress, 0.0f);
+  if (runtime.stopRequested()) return false;
   for (;;) {
     const std::uint32_t elapsed = runtime.ticks() - t0;
     const float fade = static_cast<float>(elapsed) * kFadePerMillisecond;
-    if (fade >= 1.0f) break;
+    if (fade >= 1.0f) return true;
     runtime.drawLoadingBar(loadProgress, fade);
+    if (runtime.stopRequested()) return false;
   }
 }
 
 }  // namespace
 
-std::uint32_t runLoadingSequence(Runtime& runtime, float& loadProgress) {
+std::optional<std::uint32_t> runLoadingSequence(Runtime& runtime, float& loadProgress) {
   runtime.buildLoadingProgram();
-  fadeIn(runtime, loadProgress);
-  loadingStep(runtime, loadProgress);
+  if (!fadeIn(runtime, loadProgress)) return std::nullopt;
+  if (!loadingStep(runtime, loadProgress)) return std::nullopt;
   for (int program = 0; program < kProgramCount; ++program) {
     runtime.buildProgram(program);
-    loadingStep(runtime, loadProgress);
+    if (!loadingStep(runtime, loadProgress)) return std::nullopt;
   }
   runtime.createRenderTargets();
-  loadingStep(runtime, loadProgress);
-  runtime.renderFrame(0.0f, 0.0f, true);  // warm-up: fills the static textures, not presented
-  loadingStep(runtime, loadProgress);
+  if (!loadingStep(runtime, loadProgress)) return std::nullopt;
+  // The warm-up fills the static textures and is not presented.
+  if (runtime.renderFrame(0.0f, 0.0f, true) == FrameResult::kStopped) return std::nullopt;
+  if (!loadingStep(runtime, loadProgress)) return std::nullopt;
   runtime.startMusic();
   const std::uint32_t startTick = runtime.ticks();
-  loadingStep(runtime, loadProgress);
+  if (!loadingStep(runtime, loadProgress)) return std::nullopt;
   return startTick;
 }
 
@@ -48,9 +54,16 @@ ShowEnd runFrameLoop(Runtime& runtime, std::uint32_t startTick) {
   for (;;) {
     runtime.drainMessages();
     const ShowTime time = showTimeAt(runtime.ticks() - startTick);
-    if (!runtime.renderFrame(time.seconds, time.beats, false)) return ShowEnd::TimelineOver;
+    switch (runtime.renderFrame(time.seconds, time.beats, false)) {
+      case FrameResult::kTimelineOver:
+        return ShowEnd::TimelineOver;
+      case FrameResult::kStopped:
+        return ShowEnd::Stopped;
+      case FrameResult::kDrawn:
+        break;
+    }
     runtime.present();
-    if (runtime.escapePressed()) return ShowEnd::Escape;
+    if (runtime.stopRequested()) return ShowEnd::Stopped;
   }
 }
 

@@ -1,12 +1,15 @@
 // The player's two phases: the loading sequence (loading bar, programs, targets, warm-up
-// frame, music) and the frame loop (messages, clock, render, present, Escape).
+// frame, music) and the frame loop (messages, clock, render, present, Escape). Both end early,
+// within one draw, when the runtime reports a request to end the show (Escape or a signal).
 //
 //   float progress = 0;
-//   std::uint32_t startTick = player::runLoadingSequence(runtime, progress);
-//   player::ShowEnd end = player::runFrameLoop(runtime, startTick);
+//   if (std::optional<std::uint32_t> startTick = player::runLoadingSequence(runtime, progress)) {
+//     player::ShowEnd end = player::runFrameLoop(runtime, *startTick);
+//   }
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "player/runtime.h"
 
@@ -18,12 +21,15 @@ inline constexpr float kFadePerMillisecond = 0.004f;  // the bar fades in over 2
 inline constexpr int kProgramCount = 25;
 
 // Runs start-up from the loading-bar program to the start of the music and returns the show
-// clock's origin. loadProgress advances by kLoadingStep 29 times.
-std::uint32_t runLoadingSequence(Runtime& runtime, float& loadProgress);
+// clock's origin. loadProgress advances by kLoadingStep 29 times. Returns nothing, leaving the
+// rest undone (the music unstarted), when the show is asked to end: the request is read after
+// every loading frame and between the warm-up frame's passes.
+std::optional<std::uint32_t> runLoadingSequence(Runtime& runtime, float& loadProgress);
 
-enum class ShowEnd { TimelineOver, Escape };
+enum class ShowEnd { TimelineOver, Stopped };
 
-// Runs frames until the timeline is over or Escape is seen.
+// Runs frames until the timeline is over or the show is asked to end (read between passes and
+// after each presented frame).
 ShowEnd runFrameLoop(Runtime& runtime, std::uint32_t startTick);
 
 // Show time from the clock, as the frame loop forms it: single-precision seconds, and beats

@@ -50,7 +50,7 @@ void main(){
   vec2 s=hz?vec2(r.x,0.0):vec2(0.0,r.y);
   vec2 n=b-s;
   vec2 q=b+s;
-  float blend=(3.0-2.0*contrast)*contrast*contrast;
+  float blend=(3.0-2.0*contrast)*(contrast*contrast);
   float en=cc(n)-hp;
   float eq=cc(q)-hp;
   float threshold=big*0.25;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ class FakeRuntime : public player::Runtime {
   std::vector<Frame> frames;
   int presents = 0;
   int escapeAfterPresents = -1;  // Escape reads as pressed once this many frames were shown
+  int stopAtPoll = -1;           // the request to end reads true from this poll (0 = first) on
+  int stopInFrame = -1;          // this renderFrame call (0 = the warm-up) is cut short by a stop
+  bool tracePolls = false;       // record each poll in calls: "poll", or "stop" when it said yes
+  int polls = 0;
   float endBeat = 222.0f;
 
   std::uint32_t ticks() override {
@@ -37,33 +42,49 @@ class FakeRuntime : public player::Runtime {
   void drawLoadingBar(float progress, float fade) override {
     fades.push_back(fade);
     progresses.push_back(progress);
-    if (fade == 1.0f) calls.push_back("step");  // a loading step; fade-in frames are below 1
+    calls.push_back(fade == 1.0f ? "step" : "fade");  // fade-in frames are below 1
   }
   void buildProgram(int index) override { calls.push_back("program " + std::to_string(index)); }
   void createRenderTargets() override { calls.push_back("targets"); }
-  bool renderFrame(float seconds, float beats, bool warmUp) override {
+  player::FrameResult renderFrame(float seconds, float beats, bool warmUp) override {
     calls.push_back(warmUp ? "warmUp" : "frame");
     frames.push_back({seconds, beats, warmUp});
-    return beats < endBeat;
+    if (static_cast<int>(frames.size()) - 1 == stopInFrame) return player::FrameResult::kStopped;
+    return beats < endBeat ? player::FrameResult::kDrawn : player::FrameResult::kTimelineOver;
   }
   void startMusic() override { calls.push_back("music"); }
   void drainMessages() override { calls.push_back("drain"); }
   void present() override { ++presents; }
-  bool escapePressed() override { return escapeAfterPresents >= 0 && presents >= escapeAfterPresents; }
+  bool stopRequested() override {
+    const bool stop = (stopAtPoll >= 0 && polls >= stopAtPoll) ||
+                      (escapeAfterPresents >= 0 && presents >= escapeAfterPresents);
+    ++polls;
+    if (tracePolls) calls.push_back(stop ? "stop" : "poll");
+    return stop;
+  }
+
+  std::vector<std::string> callsWithout(const std::string& name) const {
+    std::vector<std::string> kept;
+    for (const std::string& c : calls) {
+      if (c != name) kept.push_back(c);
+    }
+    return kept;
+  }
 };
 
 TEST(LoadingSequence, RunsTheStepsInOrderAndNeverFillsTheBar) {
   FakeRuntime runtime;
   runtime.tickStep = 50;  // the fade-in takes a handful of frames
   float progress = 0.0f;
-  const std::uint32_t startTick = player::runLoadingSequence(runtime, progress);
+  const std::optional<std::uint32_t> startTick = player::runLoadingSequence(runtime, progress);
+  ASSERT_TRUE(startTick.has_value());
 
   // The bar advances once after the fade-in, after each program, after the targets, after the
   // warm-up frame and after the music has started.
   std::vector<std::string> expected = {"loadingProgram", "step"};
   for (int i = 0; i < 25; ++i) expected.insert(expected.end(), {"program " + std::to_string(i), "step"});
   expected.insert(expected.end(), {"targets", "step", "warmUp", "step", "music", "step"});
-  EXPECT_EQ(runtime.calls, expected);
+  EXPECT_EQ(runtime.callsWithout("fade"), expected);
 
   ASSERT_EQ(runtime.frames.size(), 1u);
   EXPECT_EQ(runtime.frames[0].seconds, 0.0f);
@@ -77,7 +98,52 @@ TEST(LoadingSequence, RunsTheStepsInOrderAndNeverFillsTheBar) {
   EXPECT_EQ(runtime.progresses.back(), progress);
 
   // The clock is read right after the music starts.
-  EXPECT_EQ(startTick, runtime.clock - runtime.tickStep);
+  EXPECT_EQ(*startTick, runtime.clock - runtime.tickStep);
+}
+
+TEST(LoadingSequence, LooksForARequestToEndAfterEveryLoadingFrame) {
+  FakeRuntime runtime;
+  runtime.tickStep = 50;
+  runtime.tracePolls = true;
+  float progress = 0.0f;
+  ASSERT_TRUE(player::runLoadingSequence(runtime, progress).has_value());
+  const std::vector<std::string>& calls = runtime.calls;
+  int loadingFrames = 0;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i] != "step" && calls[i] != "fade") continue;
+    ++loadingFrames;
+    ASSERT_LT(i + 1, calls.size());
+    EXPECT_EQ(calls[i + 1], "poll") << "after loading frame " << loadingFrames;
+  }
+  EXPECT_EQ(runtime.polls, loadingFrames);
+}
+
+// A request to end (Escape or a signal) anywhere in loading ends it right there: nothing more is
+// built or drawn, and the music is not started unless it already was.
+TEST(LoadingSequence, ARequestToEndStopsLoadingAtOnce) {
+  FakeRuntime full;
+  full.tickStep = 50;
+  float fullProgress = 0.0f;
+  player::runLoadingSequence(full, fullProgress);
+  const int pollCount = full.polls;
+  for (int stopAt : {0, 1, 2, pollCount - 4, pollCount - 2, pollCount - 1}) {
+    FakeRuntime runtime;
+    runtime.tickStep = 50;
+    runtime.tracePolls = true;
+    runtime.stopAtPoll = stopAt;
+    float progress = 0.0f;
+    EXPECT_FALSE(player::runLoadingSequence(runtime, progress).has_value()) << "stop at poll " << stopAt;
+    EXPECT_EQ(runtime.polls, stopAt + 1);
+    EXPECT_EQ(runtime.calls.back(), "stop") << "stop at poll " << stopAt;
+  }
+
+  // Cut short inside the warm-up frame, between two of its passes.
+  FakeRuntime runtime;
+  runtime.tickStep = 50;
+  runtime.stopInFrame = 0;
+  float progress = 0.0f;
+  EXPECT_FALSE(player::runLoadingSequence(runtime, progress).has_value());
+  EXPECT_EQ(runtime.calls.back(), "warmUp");
 }
 
 TEST(LoadingSequence, FadeInStartsAtZeroAndNeverDrawsFullFadeInsideItsLoop) {
@@ -116,9 +182,18 @@ TEST(FrameLoop, EscapeEndsTheShowAfterPresenting) {
   FakeRuntime runtime;
   runtime.tickStep = 16;
   runtime.escapeAfterPresents = 3;
-  EXPECT_EQ(player::runFrameLoop(runtime, 0), player::ShowEnd::Escape);
+  EXPECT_EQ(player::runFrameLoop(runtime, 0), player::ShowEnd::Stopped);
   EXPECT_EQ(runtime.presents, 3);
   EXPECT_EQ(runtime.frames.size(), 3u);
+}
+
+TEST(FrameLoop, AFrameCutShortByARequestToEndIsNotPresented) {
+  FakeRuntime runtime;
+  runtime.tickStep = 16;
+  runtime.stopInFrame = 4;
+  EXPECT_EQ(player::runFrameLoop(runtime, 0), player::ShowEnd::Stopped);
+  EXPECT_EQ(runtime.frames.size(), 5u);
+  EXPECT_EQ(runtime.presents, 4);
 }
 
 TEST(FrameLoop, DrainsMessagesBeforeEveryFrame) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The windowed player as a user runs it, under Xvfb: it plays the soundtrack from its
 # working directory, goes on silently (saying so) without a usable one, ends with status 0
-# on a real Escape key press, and dies on SIGTERM.
+# on a real Escape key press, with 128 + the signal's number on SIGTERM, SIGINT and SIGHUP,
+# during loading as in the show, and fails in one line without a display.
 set -u
 source "$(dirname "$0")/xvfb.sh"
 player="$BUILD_DIR/player/player_windowed"
@@ -67,11 +68,44 @@ for kind in missing empty garbage truncated; do
   [ $kind = truncated ] || check "silent ($kind)" bash -c "! od -An -v -tx1 '$work/$kind/audio.raw' | tr -d ' \n' | grep -q '[1-9a-f]'"
 done
 
-# SIGTERM still ends the process.
+# Signals end the show as Escape does, with the status of a process that signal ended. SIGINT
+# needs job control: a background job of a non-interactive shell starts with it ignored.
 check "player starts (sigterm)" start_player sigterm
 kill -TERM $PLAYER_PID
 wait $PLAYER_PID; status=$?
 check "SIGTERM ends the player" test $status -eq 143
+set -m
+check "player starts (sigint)" start_player sigint
+set +m
+kill -INT $PLAYER_PID
+wait $PLAYER_PID; status=$?
+check "SIGINT ends the player" test $status -eq 130
+
+# Escape or a signal during loading ends the player there, before the music starts.
+window_shown() {
+  for _ in $(seq 600); do
+    xwininfo -root -tree | grep -q '"player_windowed"' && return 0
+    kill -0 $PLAYER_PID 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+for stop in Escape HUP; do
+  dir="$work/loading-$stop" && mkdir -p "$dir"
+  (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/audio.raw" exec "$player" 2>"$dir/stderr") &
+  PLAYER_PID=$!
+  check "window shown ($stop during loading)" window_shown
+  if [ $stop = Escape ]; then xdotool key Escape; else kill -HUP $PLAYER_PID; fi
+  wait $PLAYER_PID; status=$?
+  check "$stop during loading ends the player" test $status -eq "$([ $stop = Escape ] && echo 0 || echo 129)"
+  check "$stop during loading: the music never started" test ! -e "$dir/audio.raw"
+done
+
+# No display at all: one line and status 1, not a show played to no one.
+out=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$player" 2>&1); status=$?
+check "no display: status 1" test $status -eq 1
+check "no display: one line saying so" test "$(grep -c . <<<"$out")" -eq 1
+check "no display: the line names the cause" grep -q "^cannot open a display: ." <<<"$out"
 
 # The fullscreen build goes on at the desktop's size where no 1280 x 720 mode exists (Xvfb).
 mkdir -p "$work/fullscreen" && cp "$fixture" "$work/fullscreen/Vantorel.mp3"
@@ -89,5 +123,13 @@ for case in "SDL_VIDEODRIVER=dummy:cannot create an OpenGL window" \
   check "fails without usable GL ($setting)" test $status -eq 1
   check "says why ($setting)" grep -q "$message" <<<"$out"
 done
+
+# The X server going away mid-show ends the player with a failure (Xlib says so in one line).
+check "player starts (server lost)" start_player server-lost
+kill $XVFB_PID
+for _ in $(seq 600); do kill -0 $PLAYER_PID 2>/dev/null || break; sleep 0.1; done
+kill -0 $PLAYER_PID 2>/dev/null && kill -KILL $PLAYER_PID
+wait $PLAYER_PID; status=$?
+check "losing the X server ends the player with status 1" test $status -eq 1
 
 finish_checks

@@ -351,6 +351,53 @@ TEST(FrameRenderer, PastTheEndNothingIsTouched) {
   EXPECT_EQ(std::memcmp(&gpu.frame, &before, sizeof before), 0);
 }
 
+// The player asks before every pass whether the show should end; a yes leaves the rest of the
+// frame undrawn, and what ran before it is exactly the start of the whole frame.
+TEST(FrameRenderer, ARequestToEndBetweenPassesLeavesTheRestUndrawn) {
+  Recorder names;
+  player::GpuState gpu = makeGpu(32, 18, &names);
+  const float seconds = 13.0f, beats = 18.2f;  // city scene 2
+  const int listLength = show::PassLists[show::ScenePassList[player::findScene(beats)]];
+  for (int stopAt : {-1, 0, 1, 17, listLength - 1}) {
+    SCOPED_TRACE("stop at poll " + std::to_string(stopAt));
+    Recorder recorded;
+    recorded.uniformNames = names.uniformNames;
+    int polls = 0;
+    player::FrameResult result;
+    {
+      Recording recording(recorded);
+      result = player::renderFrameUnlessStopped(gpu, seconds, beats, false, [&] {
+        recorded.events.push_back("poll");
+        return polls++ == stopAt;
+      });
+    }
+    std::vector<std::string> drawn;
+    for (const std::string& e : recorded.events) {
+      if (e != "poll") drawn.push_back(e);
+    }
+    std::vector<std::string> whole = expectedEvents(gpu, gpu.frame, seconds, beats, Kind::kNormal);
+    if (stopAt < 0) {
+      EXPECT_EQ(result, player::FrameResult::kDrawn);
+      EXPECT_EQ(polls, listLength);
+      expectSameEvents(drawn, whole);
+    } else {
+      EXPECT_EQ(result, player::FrameResult::kStopped);
+      EXPECT_EQ(polls, stopAt + 1);
+      EXPECT_EQ(recorded.events.back(), "poll");
+      ASSERT_LE(drawn.size(), whole.size());
+      whole.resize(drawn.size());
+      expectSameEvents(drawn, whole);
+    }
+    // Every pass starts right after a poll.
+    for (size_t i = 0; i < recorded.events.size(); ++i) {
+      if (recorded.events[i].rfind("program ", 0) == 0) {
+        EXPECT_EQ(recorded.events[i - 1], "poll") << i;
+      }
+    }
+  }
+  EXPECT_EQ(rig::lastGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // The generators (program 0 and 1, static targets) run only in the warm-up frame and the
 // anti-aliasing pass (program 20, the screen) only in normal frames: seen in the uniforms
 // each program holds and in the pixels each one wrote.

@@ -1,0 +1,40 @@
+// SIGINT, SIGTERM and SIGHUP end the show the way Escape does. A signal's default action would kill
+// the process with the display still in the show's mode: the X server keeps a RandR mode after its
+// client is gone.
+#include "platform/stop_signals.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void noteStopSignal(int signal) {
+  // A second signal while the first is still pending means the show is stuck (a draw that does
+  // not return): end now, as the default action would have.
+  if (gStopSignal != 0) std::_Exit(128 + signal);
+  gStopSignal = signal;
+}
+
+}  // namespace
+
+void catchStopSignals() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = noteStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+int stopSignal() { return gStopSignal; }
+
+}  // namespace platform
