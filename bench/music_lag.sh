@@ -111,10 +111,16 @@ for onset in bursts.onsets(f"{work}/rec.raw"):
 if 1 not in lags:
     sys.exit("no burst found at 1 s")
 seconds = sorted(lags)
-drift = [lags[s] - lags[1] for s in seconds]
-print(f"bursts {len(seconds)} of 159 (first at {seconds[0]} s)")
-print(f"lag ms: at 1 s {lags[1]:.1f}, median {statistics.median(lags.values()):.1f}, "
-      f"max {max(lags.values()):.1f}, min {min(lags.values()):.1f}, at the end {lags[seconds[-1]]:.1f}")
-print(f"drift ms: max {max(drift):.1f}, min {min(drift):.1f}, at the end {drift[-1]:.1f}")
-print("lag by 10 s:", " ".join(f"{lags[s]:.0f}" for s in seconds if s % 10 == 0))
+drift = {s: lags[s] - lags[1] for s in seconds}
+def summary(name, values):
+    values = sorted(values.values())
+    over = sum(v > 40 for v in values)
+    print(f"{name} ms: median {statistics.median(values):.1f}, 95% under "
+          f"{values[int(0.95 * (len(values) - 1))]:.1f}, max {values[-1]:.1f}, min {values[0]:.1f}, "
+          f"over 40 ms {over} of {len(values)}")
+print(f"bursts {len(seconds)} of 159 (first at {seconds[0]} s); lag at 1 s {lags[1]:.1f} ms, "
+      f"at the end {lags[seconds[-1]]:.1f} ms")
+summary("lag", lags)
+summary("drift", drift)
+print("lag by second:", " ".join(f"{lags[s]:.0f}" for s in seconds))
 PY

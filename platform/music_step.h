@@ -14,13 +14,13 @@
 namespace platform {
 
 // A block counts as late when it is handed over more than this after the clock reached its
-// music. Far below what an ear notices against a picture, and above the few milliseconds by
-// which the device's requests wander.
-inline constexpr int kMusicLateMilliseconds = 15;
-// The music is moved only when every one of this many blocks in a row was late: one block
-// handed over late while the device still had sound queued is no underrun, and moving the music
-// for it would put it ahead of the clock for good.
-inline constexpr int kMusicLateBlocks = 6;
+// music: well under what an ear notices against a picture.
+inline constexpr int kMusicLateMilliseconds = 10;
+// On a busy machine single requests come 10 to 20 ms late while the device still has sound
+// queued; that is no underrun, and moving the music for it would put it ahead of the clock for
+// good. So the music is moved only when this many blocks in a row were late (an underrun
+// delays every later block), and only by the least lateness among them.
+inline constexpr int kMusicLateBlocks = 4;
 
 struct MusicStep {
   std::uint32_t originTick = 0;   // the show clock's zero, in platform ticks

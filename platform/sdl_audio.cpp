@@ -1,10 +1,9 @@
-// The platform seam's music over SDL2's audio and SDL2_mixer: a quiet device open, the
-// soundtrack opened only when it is a regular file, and the music kept in step with the show's
-// clock from the mixing thread.
+// The platform seam's music over SDL2's audio and SDL2_mixer: the device and the soundtrack
+// opened without the libraries' own lines when they fail, the soundtrack only when it is a
+// regular file, and the music kept in step with the show's clock from the mixing thread.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/held_stderr.h"
 #include "platform/music_step.h"
 #include "platform/platform.h"
 
@@ -24,37 +24,6 @@ constexpr int kBlockFrames = 2048;
 MusicStep musicStep;    // touched only by the mixing thread once the music plays
 int bytesPerFrame = 4;  // of the mixed output: 16-bit samples, as many channels as the device took
 
-// Copies what was written to `held` since the start to standard error.
-void passOn(int held) {
-  char buffer[4096];
-  ssize_t n;
-  if (lseek(held, 0, SEEK_SET) != 0) return;
-  while ((n = read(held, buffer, sizeof buffer)) > 0) {
-    if (write(STDERR_FILENO, buffer, static_cast<size_t>(n)) != n) return;
-  }
-}
-
-// Opens the default audio device. With no sound server and no sound card, the libraries
-// underneath (ALSA, PipeWire) print lines of their own before SDL gives up; the player's one
-// line says all a viewer needs. So standard error points into memory while the device opens,
-// and what was written there is passed on only if the device opened.
-bool openAudioDevice() {
-  std::fflush(stderr);
-  const int held = memfd_create("audio open messages", MFD_CLOEXEC);
-  const int savedStderr = held >= 0 ? dup(STDERR_FILENO) : -1;
-  const bool holding = savedStderr >= 0 && dup2(held, STDERR_FILENO) >= 0;
-  const bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-                      Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kBlockFrames) == 0;
-  if (holding) {
-    std::fflush(stderr);
-    dup2(savedStderr, STDERR_FILENO);
-    if (opened) passOn(held);
-  }
-  if (savedStderr >= 0) close(savedStderr);
-  if (held >= 0) close(held);
-  return opened;
-}
-
 // Opens fileName for SDL only if it is a regular file. Anything else would block (a FIFO with
 // no writer) or never end (a device), and the show must start whatever lies there. The name is
 // checked before opening, so no device is ever opened, and the open file is checked again,
@@ -65,17 +34,23 @@ SDL_RWops* openRegularFile(const char* fileName) {
     SDL_SetError("%s", std::strerror(errno));
     return nullptr;
   }
-  const int fd = S_ISREG(info.st_mode) ? open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
-  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    if (fd >= 0) close(fd);
+  if (!S_ISREG(info.st_mode)) {
     SDL_SetError("not a regular file");
     return nullptr;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  FILE* file = fdopen(fd, "rb");
+  const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    SDL_SetError("%s", std::strerror(errno));
+    return nullptr;
+  }
+  FILE* file = nullptr;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    SDL_SetError("not a regular file");
+  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(file = fdopen(fd, "rb"))) {
+    SDL_SetError("%s", std::strerror(errno));
+  }
   if (!file) {
     close(fd);
-    SDL_SetError("%s", std::strerror(errno));
     return nullptr;
   }
   return SDL_RWFromFP(file, SDL_TRUE);
@@ -91,14 +66,22 @@ void afterBlockMixed(void*, Uint8*, int bytes) {
 }  // namespace
 
 void startMusic(const char* fileName) {
-  if (!openAudioDevice()) {
+  // With no sound server and no sound card, ALSA (or PipeWire, when asked for) prints lines of
+  // its own before SDL gives up.
+  const bool opened = quietUnlessItWorks([] {
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+           Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kBlockFrames) == 0;
+  });
+  if (!opened) {
     std::fprintf(stderr, "no audio device, playing in silence: %s\n", SDL_GetError());
     return;
   }
   Mix_Init(MIX_INIT_MP3);
   SDL_RWops* file = openRegularFile(fileName);
   // Streamed from the file while it plays; SDL_mixer closes the file with the music.
-  Mix_Music* music = file ? Mix_LoadMUSType_RW(file, MUS_MP3, SDL_TRUE) : nullptr;
+  Mix_Music* music = nullptr;
+  if (file)
+    quietUnlessItWorks([&] { return (music = Mix_LoadMUSType_RW(file, MUS_MP3, SDL_TRUE)) != nullptr; });
   if (!music) {
     std::fprintf(stderr, "cannot play %s, playing in silence: %s\n", fileName, SDL_GetError());
     return;

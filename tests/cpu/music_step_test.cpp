@@ -43,7 +43,7 @@ struct Device {
 };
 
 TEST(MusicStep, BlocksHandedOnTimeNeverMoveTheMusic) {
-  for (double first : {0.0, 5.0, 15.0}) {
+  for (double first : {0.0, 5.0, double{platform::kMusicLateMilliseconds}}) {
     Device device(1000, first);
     device.handBlocks(2000);  // over a minute and a half
     EXPECT_EQ(device.moves, 0) << first;
@@ -91,11 +91,12 @@ TEST(MusicStep, AnUnderrunWithALateRequestAmongItsBlocksNeverPutsTheMusicAhead) 
 
 TEST(MusicStep, StallsTooSmallToMatterAddUpUntilTheyDo) {
   Device device(1000, 0.0);
-  for (int i = 0; i < 4; ++i) {
-    device.handBlock(6.0, /*stall=*/true);
+  const double stallMs = 0.6 * platform::kMusicLateMilliseconds;
+  for (int i = 0; i < 3; ++i) {
+    device.handBlock(stallMs, /*stall=*/true);
     device.handBlocks(20);
+    EXPECT_EQ(device.moves, i == 0 ? 0 : 1);  // the second stall takes it over the line
   }
-  EXPECT_EQ(device.moves, 1);  // 18 ms behind after the third stall: taken back
   EXPECT_LE(device.lastLateness(), platform::kMusicLateMilliseconds);
 }
 
