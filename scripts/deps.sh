@@ -20,4 +20,4 @@ ensure_packages() {
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libepoxy-dev
   libpng-dev libcli11-dev libgtest-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
-TEST_PACKAGES=(glslang-tools ffmpeg xvfb x11-utils xdotool python3)
+TEST_PACKAGES=(glslang-tools ffmpeg xvfb x11-utils xdotool python3 pulseaudio pulseaudio-utils)
