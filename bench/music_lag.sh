@@ -8,10 +8,13 @@
 #   bench/music_lag.sh [BUILD_DIR] [BUSY_PROCESSES]    # e.g. bench/music_lag.sh build/test 3
 #
 # BUSY_PROCESSES CPU-bound loops run beside the player for the whole show. Prints, in ms:
-#   lag      burst heard minus show clock (includes the sound server's own latency)
+#   lag      burst heard minus show clock. It includes the sound server's own buffering, less up
+#            to one sink latency: a null sink hands what it mixes to its monitor when it mixes it,
+#            ahead of the moment a sound card would play it.
 #   drift    lag minus the lag of the burst at 1 s (what underruns add over the show)
 # The show's clock is stamped by a small preloaded library as Mix_PlayMusic returns, which is
-# when the player reads it.
+# when the player reads it. Whatever else runs on the machine counts: note the load average
+# printed with the figures.
 set -u
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$src/build/test}" && pwd)
