@@ -61,8 +61,11 @@ bool escapePressed();
 int stopSignal();
 
 // Opens the default audio device at 44100 Hz and starts "fileName" (relative to the working
-// directory) playing once from the start. Failure prints one line on stderr; the show goes
-// on in silence.
+// directory) playing once from the start. Only a regular file is opened. No device, or a file
+// that is missing, not a regular file or not playable, prints one line on stderr (and nothing
+// else: the audio libraries' own messages are held back); the show goes on in silence.
+// The show's clock starts as this returns: whenever the music falls behind that clock (the
+// device ran dry on a busy machine), it is moved forward to catch up.
 void startMusic(const char* fileName);
 
 // Ends the process with the given status. Only the display is given back first (its previous

@@ -1,24 +1,100 @@
-// The platform seam's music over SDL2's audio and SDL2_mixer.
+// The platform seam's music over SDL2's audio and SDL2_mixer: the device and the soundtrack
+// opened without the libraries' own lines when they fail, the soundtrack only when it is a
+// regular file, and the music kept in step with the show's clock from the mixing thread.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "platform/held_stderr.h"
+#include "platform/music_step.h"
 #include "platform/platform.h"
 
 namespace platform {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kBlockFrames = 2048;
+
+MusicStep musicStep;    // touched only by the mixing thread once the music plays
+int bytesPerFrame = 4;  // of the mixed output: 16-bit samples, as many channels as the device took
+
+// Opens fileName for SDL only if it is a regular file. Anything else would block (a FIFO with
+// no writer) or never end (a device), and the show must start whatever lies there. The name is
+// checked before opening, so no device is ever opened, and the open file is checked again,
+// since the name may have changed in between; O_NONBLOCK keeps that open from waiting.
+SDL_RWops* openRegularFile(const char* fileName) {
+  struct stat info;
+  if (stat(fileName, &info) != 0) {
+    SDL_SetError("%s", std::strerror(errno));
+    return nullptr;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    SDL_SetError("not a regular file");
+    return nullptr;
+  }
+  const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    SDL_SetError("%s", std::strerror(errno));
+    return nullptr;
+  }
+  FILE* file = nullptr;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    SDL_SetError("not a regular file");
+  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(file = fdopen(fd, "rb"))) {
+    SDL_SetError("%s", std::strerror(errno));
+  }
+  if (!file) {
+    close(fd);
+    return nullptr;
+  }
+  return SDL_RWFromFP(file, SDL_TRUE);
+}
+
+// Runs on the mixing thread after every block, just before SDL hands it to the device.
+void afterBlockMixed(void*, Uint8*, int bytes) {
+  if (!Mix_PlayingMusic()) return;
+  if (musicBlockHanded(musicStep, SDL_GetTicks(), bytes / bytesPerFrame))
+    Mix_SetMusicPosition(musicSeconds(musicStep));
+}
+
+}  // namespace
 
 void startMusic(const char* fileName) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+  // With no sound server and no sound card, ALSA (or PipeWire, when asked for) prints lines of
+  // its own before SDL gives up.
+  const bool opened = quietUnlessItWorks([] {
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+           Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kBlockFrames) == 0;
+  });
+  if (!opened) {
     std::fprintf(stderr, "no audio device, playing in silence: %s\n", SDL_GetError());
     return;
   }
   Mix_Init(MIX_INIT_MP3);
-  Mix_Music* music = Mix_LoadMUS(fileName);  // streamed from the file while it plays
+  SDL_RWops* file = openRegularFile(fileName);
+  // Streamed from the file while it plays; SDL_mixer closes the file with the music.
+  Mix_Music* music = nullptr;
+  if (file)
+    quietUnlessItWorks([&] { return (music = Mix_LoadMUSType_RW(file, MUS_MP3, SDL_TRUE)) != nullptr; });
   if (!music) {
-    std::fprintf(stderr, "cannot play %s, playing in silence: %s\n", fileName, Mix_GetError());
+    std::fprintf(stderr, "cannot play %s, playing in silence: %s\n", fileName, SDL_GetError());
     return;
   }
+  int frequency = kRate, channels = 2;
+  Uint16 format = MIX_DEFAULT_FORMAT;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  bytesPerFrame = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+  // The show's clock starts as this returns (the player reads it next); its zero is taken just
+  // before the music starts, so no block of music can be mixed before it. SDL_mixer holds its
+  // mixing lock while it installs the hook, which hands the step over to the mixing thread.
+  musicStep = {.originTick = SDL_GetTicks(), .rate = frequency};
+  Mix_SetPostMix(afterBlockMixed, nullptr);
   if (Mix_PlayMusic(music, 1) != 0) {
     std::fprintf(stderr, "cannot play %s, playing in silence: %s\n", fileName, Mix_GetError());
   }

@@ -33,9 +33,10 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev l
   libpng-dev libcli11-dev libgtest-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
 # The desktops the end-to-end tests run the players on: Xorg with the dummy driver and xrandr,
 # xfwm4 with xfce4-panel (under a dbus session) and icewm, weston with Xwayland; imagemagick
-# takes the screenshots, procps finds what those servers started.
+# takes the screenshots, procps finds what those servers started; PulseAudio on a null sink
+# hears the music.
 TEST_PACKAGES=(glslang-tools ffmpeg xvfb x11-utils xdotool python3 procps imagemagick
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xfwm4 xfce4-panel dbus-x11 icewm
-  weston xwayland
+  weston xwayland pulseaudio pulseaudio-utils
   # a one-host Slurm cluster for the farm-rendering test
   slurmctld slurmd slurm-client slurm-wlm-basic-plugins munge)

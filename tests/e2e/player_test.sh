@@ -40,6 +40,12 @@ press_escape_and_wait() {
   wait $PLAYER_PID
 }
 
+says_only() {  # says_only PATTERN FILE: one line besides the disk driver's, and it matches
+  local lines
+  lines=$(grep -v '^CRITICAL: ' "$2")
+  [ "$(wc -l <<<"$lines")" -eq 1 ] && grep -q "$1" <<<"$lines"
+}
+
 not_silent() {  # any non-zero 16-bit sample in the captured output
   od -An -v -tx1 "$1" | tr -d ' \n' | grep -q '[1-9a-f]'
 }
@@ -53,18 +59,22 @@ check "music is heard" not_silent "$work/music/audio.raw"
 # SDL's disk driver announces itself; nothing else may be printed.
 check "nothing on stderr with music" bash -c "! grep -v '^CRITICAL: ' '$work/music/stderr'"
 
-# Without a usable soundtrack the show goes on silently and says so.
-for kind in missing empty garbage truncated; do
+# Without a usable soundtrack the show goes on silently and says so. Only a regular file is
+# opened: a FIFO (which would block its reader), a device or a directory is no soundtrack.
+for kind in missing empty garbage truncated fifo device directory; do
   mkdir -p "$work/$kind"
   case $kind in
     empty) : >"$work/$kind/Vantorel.mp3" ;;
     garbage) head -c 5000 /dev/urandom >"$work/$kind/Vantorel.mp3" ;;
     truncated) head -c 300 "$fixture" >"$work/$kind/Vantorel.mp3" ;;
+    fifo) mkfifo "$work/$kind/Vantorel.mp3" ;;
+    device) ln -s /dev/zero "$work/$kind/Vantorel.mp3" ;;
+    directory) mkdir "$work/$kind/Vantorel.mp3" ;;
   esac
   check "player starts ($kind)" start_player "$kind"
   press_escape_and_wait; status=$?
   check "Escape ends with status 0 ($kind)" test $status -eq 0
-  check "one line on stderr ($kind)" test "$(grep -c Vantorel.mp3 "$work/$kind/stderr")" -ge 1
+  check "says so in one line ($kind)" says_only '^cannot play Vantorel.mp3, playing in silence: ' "$work/$kind/stderr"
   [ $kind = truncated ] || check "silent ($kind)" bash -c "! od -An -v -tx1 '$work/$kind/audio.raw' | tr -d ' \n' | grep -q '[1-9a-f]'"
 done
 

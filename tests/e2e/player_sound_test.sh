@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The windowed player's sound as a user hears it, under a private Xvfb:
+# - through a real sound server (a private PulseAudio with a null sink): its stream appears on
+#   the sink, the soundtrack's tone bursts come a second apart, and the sound stops when Escape
+#   ends the show;
+# - with no sound server and no sound card: one line on stderr, the player's own, and the show
+#   plays.
+set -u
+source "$(dirname "$0")/xvfb.sh"
+source "$SOURCE_DIR/tests/e2e/pulse.sh"
+source "$SOURCE_DIR/tests/e2e/check.sh"
+player="$BUILD_DIR/player/player_windowed"
+work=$(mktemp -d)
+start_xvfb 320x180 || exit 1
+PULSE_PID= PLAYER_PID= RECORDER_PID=
+trap 'kill $PLAYER_PID $RECORDER_PID $PULSE_PID $XVFB_PID 2>/dev/null; wait; rm -rf "$work"' EXIT
+unset SDL_AUDIODRIVER PULSE_SERVER
+export XDG_RUNTIME_DIR="$work/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"  # as in a desktop session
+bursts() { python3 "$SOURCE_DIR/tests/e2e/bursts.py" "$@"; }
+bursts make "$work/Vantorel.mp3" 30 || exit 1
+
+# Starts the player in $work/$1 with the soundtrack; returns once `until` (a command) holds.
+start_player() {
+  local dir="$work/$1" until=$2
+  mkdir -p "$dir" && cp "$work/Vantorel.mp3" "$dir/"
+  (cd "$dir" && exec "$player" 2>"$dir/stderr") &
+  PLAYER_PID=$!
+  for _ in $(seq 600); do
+    $until "$dir" && return 0
+    kill -0 $PLAYER_PID 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+end_with_escape() {  # presses Escape and waits for the player; returns its status
+  xdotool key Escape
+  for _ in $(seq 300); do
+    kill -0 $PLAYER_PID 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 $PLAYER_PID 2>/dev/null && { kill -KILL $PLAYER_PID; echo "player ignored Escape" >&2; }
+  wait $PLAYER_PID
+}
+
+# Records what the null sink plays, as 16-bit mono, into $work/pulse/sink.raw until stopped.
+# It runs from before the player starts: a recorder joining the sink while the player's stream
+# is starting disturbs the server's timing of that stream.
+start_recording() {
+  parecord --device=probe.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=20 \
+    >"$work/pulse/sink.raw" &
+  RECORDER_PID=$!
+}
+recorded() { stat -c %s "$work/pulse/sink.raw"; }
+record_more() {  # record_more SECONDS: waits until that much more sound was recorded
+  local until=$(($(recorded) + $1 * 88200))
+  for _ in $(seq 300); do
+    [ "$(recorded)" -ge $until ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Through PulseAudio. SDL asks the server for a buffer of one block (46 ms); a machine busy
+# with other work can keep the server or the player from running for longer than that, and
+# every such stall would show in the spacing of the bursts (the player then moves the music
+# forward to catch the show's clock). A buffer of a second, as a user may ask of PulseAudio,
+# rides out those stalls, so the spacing shows the music's own speed.
+start_pulse "$work/pulse" || exit 1
+export PULSE_LATENCY_MSEC=1000
+start_recording
+stream_on_sink() { pactl list short sink-inputs | grep -q .; }
+check "player's stream appears on the sink" start_player pulse stream_on_sink
+record_more 6
+end_with_escape; status=$?
+check "Escape ends the show with status 0 (PulseAudio)" test $status -eq 0
+check "nothing on stderr (PulseAudio)" test ! -s "$work/pulse/stderr"
+check "the stream leaves the sink" bash -c '! pactl list short sink-inputs | grep -q .'
+ended_at=$(recorded)
+record_more 2
+kill $RECORDER_PID
+wait $RECORDER_PID
+bursts onsets "$work/pulse/sink.raw" >"$work/pulse/onsets"
+check "bursts come a second apart" python3 - "$work/pulse/onsets" <<'PY'
+import statistics, sys
+onsets = [float(line) for line in open(sys.argv[1])]
+gaps = [b - a for a, b in zip(onsets, onsets[1:])]
+# A stall longer than the buffer would stretch one gap, and moving the music forward to catch
+# up with the show's clock would shorten the next; the sound's speed shows in the rest.
+ok = len(gaps) >= 4 and abs(statistics.median(gaps) - 1) < 0.01 and sum(abs(g - 1) < 0.02 for g in gaps) >= 3
+ok or print("onsets:", onsets, file=sys.stderr)
+sys.exit(0 if ok else 1)
+PY
+# From a little after the end (what was already on its way out may still come), a whole second
+# of silence: the soundtrack has a burst in every second.
+check "sound stops when the show ends" python3 -c '
+import sys; data = open(sys.argv[1], "rb").read()[int(sys.argv[2]) + 2 * 13230:]
+sys.exit(0 if len(data) >= 88200 and not any(data) else 1)' "$work/pulse/sink.raw" $ended_at
+kill $PULSE_PID
+wait $PULSE_PID 2>/dev/null
+PULSE_PID=
+unset PULSE_SERVER PULSE_LATENCY_MSEC
+
+# No sound device: no server to reach (and none spawned for us) and no sound card. SDL tries
+# PulseAudio and then ALSA, whose library prints lines of its own unless held back; a user may
+# also have asked for PipeWire, which does the same.
+if compgen -G '/dev/snd/pcm*p' >/dev/null; then
+  echo "skipped: this machine has a sound card"
+else
+  echo "autospawn = no" >"$work/client.conf"
+  export PULSE_CLIENTCONFIG="$work/client.conf"
+  said_so() { test -s "$1/stderr"; }
+  for driver in default pipewire; do
+    [ $driver = default ] || export SDL_AUDIODRIVER=$driver
+    check "player starts without a sound device ($driver)" start_player "none-$driver" said_so
+    sleep 1  # the show plays on in silence
+    check "still playing without a sound device ($driver)" kill -0 $PLAYER_PID
+    end_with_escape; status=$?
+    check "Escape ends the show with status 0 ($driver)" test $status -eq 0
+    check "one line on stderr, the player's own ($driver)" \
+      grep -qx "no audio device, playing in silence: .*" "$work/none-$driver/stderr"
+    check "nothing else on stderr ($driver)" test "$(wc -l <"$work/none-$driver/stderr")" -eq 1
+    unset SDL_AUDIODRIVER
+  done
+fi
+
+finish_checks
