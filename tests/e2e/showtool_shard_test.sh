@@ -33,7 +33,7 @@ check "shard segments are written" test -s seg0.mp4 -a -s seg3.mp4
 run join --out joined.mp4 --audio "$fixture" --quiet seg2.mp4 seg0.mp4 seg3.mp4 seg1.mp4
 check "join succeeds" test -s joined.mp4
 check "joined video equals the capture in one piece" same_video joined.mp4 whole.mp4
-check "no temporary files are left" test -z "$(ls -A | grep partial)"
+check "no temporary files are left" test -z "$(find . -name "*partial*")"
 
 # At 30000/1001 fps no segment lasts a whole number of milliseconds: the joined frames still
 # sit exactly where the one-piece capture has them.

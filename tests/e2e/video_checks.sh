@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the end-to-end tests that compare videos.
 #   video_signature FILE   # what must agree between two captures of the same span: every
 #                          # decoded frame with its timestamp and duration, the packets'
