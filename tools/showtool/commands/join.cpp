@@ -99,6 +99,24 @@ void noteMixedDrivers(const std::vector<NamedSegment>& segments) {
                names.c_str());
 }
 
+// ffmpeg copies the segments' video as it is and adds the music exactly as capture does.
+std::vector<std::string> joinArguments(const std::string& listPath, const CaptureSpan& span,
+                                       const std::string& music, const std::string& outputPath) {
+  EncoderRequest sound;
+  sound.audioPath = music;
+  sound.audioFrom = span.firstSeconds();
+  sound.duration = span.durationSeconds();
+  const SoundtrackArguments soundtrack = soundtrackArguments(sound);
+  std::vector<std::string> args = {"ffmpeg",    "-hide_banner", "-nostats", "-loglevel", "error", "-y",
+                                   "-progress", "pipe:1",       "-f",       "concat",    "-safe", "0",
+                                   "-i",        listPath};
+  args.insert(args.end(), soundtrack.input.begin(), soundtrack.input.end());
+  args.insert(args.end(), {"-map", "0:v", "-c:v", "copy"});
+  args.insert(args.end(), soundtrack.output.begin(), soundtrack.output.end());
+  args.insert(args.end(), {"-map_metadata", "-1", outputPath});
+  return args;
+}
+
 int runJoin(const JoinOptions& options) {
   if (options.out.empty()) throw ToolError("give the joined video's name with --out FILE");
   if (options.segments.empty()) throw ToolError("give the segments to join");
@@ -122,19 +140,8 @@ int runJoin(const JoinOptions& options) {
 
   AtomicOutput list(options.out + ".segments.ffconcat");  // never committed: removed at the end
   writeConcatList(list.temporaryPath(), ordered);
-  EncoderRequest sound;
-  sound.audioPath = music;
-  sound.audioFrom = span.firstSeconds();
-  sound.duration = span.durationSeconds();
-  const SoundtrackArguments soundtrack = soundtrackArguments(sound);
-  std::vector<std::string> args = {
-      "ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y", "-progress",
-      "pipe:1", "-f",           "concat",   "-safe",     "0",     "-i", list.temporaryPath()};
-  args.insert(args.end(), soundtrack.input.begin(), soundtrack.input.end());
-  args.insert(args.end(), {"-map", "0:v", "-c:v", "copy"});
-  args.insert(args.end(), soundtrack.output.begin(), soundtrack.output.end());
-  args.insert(args.end(), {"-map_metadata", "-1", video.temporaryPath()});
-
+  const std::vector<std::string> args =
+      joinArguments(list.temporaryPath(), span, music, video.temporaryPath());
   ToolRun run;
   {
     std::optional<ProgressLine> progress;
