@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A capture split into shards, as machines of a cluster render it: the shards' PNG frames
-# equal the whole capture's byte for byte across a scene cut, four shards joined equal the
-# video captured in one piece (lossless, so frames compare exactly), and join refuses every
-# bad set of segments with one line naming the culprit and no file written.
+# equal the whole capture's byte for byte across a scene cut, shards joined equal the video
+# captured in one piece (lossless, so frames compare exactly; at 30 and at 30000/1001 fps),
+# and join refuses every bad set of segments with one line naming the culprit and no file
+# written.
 set -u
 showtool="$BUILD_DIR/tools/showtool/showtool"
 fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
@@ -32,7 +33,15 @@ check "shard segments are written" test -s seg0.mp4 -a -s seg3.mp4
 run join --out joined.mp4 --audio "$fixture" --quiet seg2.mp4 seg0.mp4 seg3.mp4 seg1.mp4
 check "join succeeds" test -s joined.mp4
 check "joined video equals the capture in one piece" same_video joined.mp4 whole.mp4
-check "no temporary files are left" test -z "$(ls -A | grep partial)"
+check "no temporary files are left" test -z "$(find . -name "*partial*")"
+
+# At 30000/1001 fps no segment lasts a whole number of milliseconds: the joined frames still
+# sit exactly where the one-piece capture has them.
+ntsc=(--fps 30000/1001 --from 40 --to 41.5 --size 16x9 --crf 0 --no-audio --quiet)
+run capture "${ntsc[@]}" --out ntsc-whole.mp4
+for k in 0 1 2; do run capture "${ntsc[@]}" --shard $k/3 --out "ntsc$k.mp4"; done
+run join --out ntsc-joined.mp4 --no-audio --quiet ntsc1.mp4 ntsc0.mp4 ntsc2.mp4
+check "joined NTSC-rate video equals the capture in one piece" same_video ntsc-joined.mp4 ntsc-whole.mp4
 
 # Bad sets of segments: a non-zero exit, one line naming the segment, no output, nothing left.
 run capture --from 20 --to 22 --size 64x36 --crf 18 --quiet --shard 3/4 --out other-capture.mp4

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,7 +43,16 @@ std::string absolutePath(const std::string& path) {
   return resolved;
 }
 
-// ffmpeg's concat list: one quoted absolute path per segment, in shard order.
+// Microseconds from the span's first frame to frame n, rounded: the concat demuxer places
+// each file at the sum of the durations before it, so durations taken as differences of these
+// keep every start within half a microsecond of the exact one (far below a tick of the
+// video's time base) instead of letting roundings pile up, or letting MP4's millisecond movie
+// durations shift each segment.
+long long microsecondsTo(long long n, const CaptureSpan& span) {
+  return std::llround(static_cast<long double>(n - span.firstFrame) * span.rate.den * 1e6L / span.rate.num);
+}
+
+// ffmpeg's concat list: each segment's quoted absolute path and exact duration, in shard order.
 void writeConcatList(const std::string& listPath, const std::vector<NamedSegment>& segments) {
   std::ofstream list(listPath, std::ios::trunc);
   list << "ffconcat version 1.0\n";
@@ -53,7 +63,13 @@ void writeConcatList(const std::string& listPath, const std::vector<NamedSegment
     }
     std::string quoted;
     for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    list << "file '" << quoted << "'\n";
+    const CaptureSpan& span = segment.info.span;
+    const CaptureSpan& frames = segment.info.frames;
+    const long long duration =
+        microsecondsTo(frames.firstFrame + frames.frameCount, span) - microsecondsTo(frames.firstFrame, span);
+    char seconds[40];
+    std::snprintf(seconds, sizeof seconds, "%lld.%06lld", duration / 1000000, duration % 1000000);
+    list << "file '" << quoted << "'\nduration " << seconds << "\n";
   }
   list.close();
   if (!list) throw ToolError("cannot write the list of segments beside " + listPath);
@@ -83,6 +99,24 @@ void noteMixedDrivers(const std::vector<NamedSegment>& segments) {
                names.c_str());
 }
 
+// ffmpeg copies the segments' video as it is and adds the music exactly as capture does.
+std::vector<std::string> joinArguments(const std::string& listPath, const CaptureSpan& span,
+                                       const std::string& music, const std::string& outputPath) {
+  EncoderRequest sound;
+  sound.audioPath = music;
+  sound.audioFrom = span.firstSeconds();
+  sound.duration = span.durationSeconds();
+  const SoundtrackArguments soundtrack = soundtrackArguments(sound);
+  std::vector<std::string> args = {"ffmpeg",    "-hide_banner", "-nostats", "-loglevel", "error", "-y",
+                                   "-progress", "pipe:1",       "-f",       "concat",    "-safe", "0",
+                                   "-i",        listPath};
+  args.insert(args.end(), soundtrack.input.begin(), soundtrack.input.end());
+  args.insert(args.end(), {"-map", "0:v", "-c:v", "copy"});
+  args.insert(args.end(), soundtrack.output.begin(), soundtrack.output.end());
+  args.insert(args.end(), {"-map_metadata", "-1", outputPath});
+  return args;
+}
+
 int runJoin(const JoinOptions& options) {
   if (options.out.empty()) throw ToolError("give the joined video's name with --out FILE");
   if (options.segments.empty()) throw ToolError("give the segments to join");
@@ -106,19 +140,8 @@ int runJoin(const JoinOptions& options) {
 
   AtomicOutput list(options.out + ".segments.ffconcat");  // never committed: removed at the end
   writeConcatList(list.temporaryPath(), ordered);
-  EncoderRequest sound;
-  sound.audioPath = music;
-  sound.audioFrom = span.firstSeconds();
-  sound.duration = span.durationSeconds();
-  const SoundtrackArguments soundtrack = soundtrackArguments(sound);
-  std::vector<std::string> args = {
-      "ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y", "-progress",
-      "pipe:1", "-f",           "concat",   "-safe",     "0",     "-i", list.temporaryPath()};
-  args.insert(args.end(), soundtrack.input.begin(), soundtrack.input.end());
-  args.insert(args.end(), {"-map", "0:v", "-c:v", "copy"});
-  args.insert(args.end(), soundtrack.output.begin(), soundtrack.output.end());
-  args.insert(args.end(), {"-map_metadata", "-1", video.temporaryPath()});
-
+  const std::vector<std::string> args =
+      joinArguments(list.temporaryPath(), span, music, video.temporaryPath());
   ToolRun run;
   {
     std::optional<ProgressLine> progress;
