@@ -11,7 +11,7 @@ source "$SOURCE_DIR/tests/e2e/pulse.sh"
 source "$SOURCE_DIR/tests/e2e/check.sh"
 player="$BUILD_DIR/player/player_windowed"
 work=$(mktemp -d)
-start_xvfb 320x180 || exit 1
+start_xvfb 320x180 || { rm -rf "$work"; exit 1; }
 PULSE_PID= PLAYER_PID= RECORDER_PID=
 trap 'kill $PLAYER_PID $RECORDER_PID $PULSE_PID $XVFB_PID 2>/dev/null; wait; rm -rf "$work"' EXIT
 unset SDL_AUDIODRIVER PULSE_SERVER

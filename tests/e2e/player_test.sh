@@ -8,8 +8,8 @@ source "$(dirname "$0")/xvfb.sh"
 player="$BUILD_DIR/player/player_windowed"
 fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
 work=$(mktemp -d)
-trap 'kill $XVFB_PID 2>/dev/null; rm -rf "$work"' EXIT
-start_xvfb 320x180 || exit 1
+start_xvfb 320x180 || { rm -rf "$work"; exit 1; }
+trap 'kill $XVFB_PID 2>/dev/null; rm -rf "$work"' EXIT  # after start_xvfb, which sets its own
 export XDG_RUNTIME_DIR="$work/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"  # as in a desktop session
 
 source "$SOURCE_DIR/tests/e2e/check.sh"
