@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/gl_context_request.h"
 #include "platform/preview.h"
 
 namespace platform::preview {
@@ -16,32 +17,9 @@ SDL_Window* gWindow = nullptr;
 SDL_GLContext gContext = nullptr;
 bool gSynchronised = false;
 
-void requestContextAttributes(int depthBits) {
-  SDL_GL_ResetAttributes();
-  // As the players: a compatibility context (the show draws with glRecti) and no alpha, so a
-  // compositor cannot let the desktop show through the picture.
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
-}
-
 bool contextIsUsable(std::string& why) {
-  if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 42) {
-    why = std::string("OpenGL 4.2 is required, the driver offers ") +
-          reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return false;
-  }
-  GLint profile = 0;
-  glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-  if (profile & GL_CONTEXT_CORE_PROFILE_BIT) {
-    why = "an OpenGL compatibility context is required, the driver gave a core one";
-    return false;
-  }
-  return true;
+  why = unusableContextReason();
+  return why.empty();
 }
 
 bool isSet(const char* variable) {
@@ -143,7 +121,7 @@ bool openWindow(int width, int height, std::string& why) {
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
   // Drivers that refuse a 32-bit depth buffer get smaller ones; the show tests no depth.
   for (int depthBits : {32, 24, 16, 0}) {
-    requestContextAttributes(depthBits);
+    requestShowContext(depthBits);
     SDL_Window* window = SDL_CreateWindow("showtool preview", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width, height, flags);
     if (!window) continue;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/display_lost.h"
+#include "platform/gl_context_request.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
 
@@ -66,25 +67,11 @@ bool initVideo() {
   return true;
 }
 
-void requestContextAttributes(int depthBits) {
-  SDL_GL_ResetAttributes();
-  // A compatibility context: the show draws with glRecti, which a core context rejects.
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  // No alpha channel: the anti-aliasing pass leaves arbitrary values in the screen's alpha, and a
-  // compositor honouring an alpha visual would let the desktop show through the picture.
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
-}
-
 // Creates the window and a current context, trying smaller depth buffers where a driver
 // refuses 32 bits.
 bool createWindowAndContext(int x, int y, int w, int h, Uint32 flags) {
   for (int depthBits : {32, 24, 16, 0}) {
-    requestContextAttributes(depthBits);
+    requestShowContext(depthBits);
     SDL_Window* window = SDL_CreateWindow("", x, y, w, h, flags | SDL_WINDOW_OPENGL);
     if (!window) continue;
     SDL_GLContext context = SDL_GL_CreateContext(window);
@@ -99,21 +86,10 @@ bool createWindowAndContext(int x, int y, int w, int h, Uint32 flags) {
   return false;
 }
 
-// The show needs GL 4.2 (which includes separable fragment programs) with the compatibility
-// profile (fixed-function rectangles, GL_CLAMP).
 bool contextIsUsable() {
-  if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 42) {
-    reportFailure("OpenGL 4.2 is required, the driver offers %s",
-                  reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-    return false;
-  }
-  GLint profile = 0;
-  glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-  if (profile & GL_CONTEXT_CORE_PROFILE_BIT) {
-    reportFailure("an OpenGL compatibility context is required, the driver gave a core one");
-    return false;
-  }
-  return true;
+  const std::string why = unusableContextReason();
+  if (!why.empty()) reportFailure("%s", why.c_str());
+  return why.empty();
 }
 
 void readDrawableSize(Display& display) { SDL_GL_GetDrawableSize(gWindow, &display.width, &display.height); }
