@@ -115,8 +115,9 @@ else
 fi
 
 # Signals end every command with the signal, one line, no file and no encoder left. The signal
-# comes once the temporary file holds data (frames reach ffmpeg), or a second after it appears
-# for a sheet, which writes its file at the end.
+# comes once the temporary file holds data (frames reach ffmpeg), or half a second after it
+# appears for a sheet, which reserves its name first and fills it at the end: a sheet of 510
+# stills takes several seconds, so the signal always comes while it renders.
 # command | signal | temporary file to wait for | its least size in bytes
 ulimit -c 0  # SIGQUIT would leave a core file
 signal_dir="$work/signals"
@@ -132,7 +133,7 @@ while IFS='|' read -r arguments signal temporary size; do
     [ -n "$(find "$signal_dir" -name "$temporary" "${least[@]}" 2>/dev/null)" ] && break
     sleep 0.1
   done
-  [ "$size" -lt 0 ] && sleep 1
+  [ "$size" -lt 0 ] && sleep 0.5
   kill -s "$signal" $pid
   wait $pid
   status=$?
@@ -147,7 +148,7 @@ capture --size 32x18 --no-audio --quiet --out show.mp4|INT|.show.partial-*|0
 capture --size 32x18 --no-audio --quiet --out show.mp4|HUP|.show.partial-*|0
 capture --size 32x18 --no-audio --quiet --out show.mp4|QUIT|.show.partial-*|0
 capture --size 16x9 --quiet --frames frames|HUP|.frame_*.partial-*|0
-sheet --size 64x36 --per-scene 4 --out sheet.png|QUIT|.sheet.partial-*|-1
+sheet --size 64x36 --per-scene 30 --out sheet.png|QUIT|.sheet.partial-*|-1
 SIGNALS
 
 finish_checks
