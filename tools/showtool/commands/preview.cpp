@@ -2,7 +2,6 @@
 // started anywhere, paused, stepped, looped, with the music at the same place, and with
 // shader edits shown as they are saved (--watch). The run itself is preview/session.cpp.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -10,12 +9,11 @@
 #include "tools/showtool/cli/args.h"
 #include "tools/showtool/cli/error.h"
 #include "tools/showtool/commands/commands.h"
+#include "tools/showtool/media/music_file.h"
 #include "tools/showtool/preview/session.h"
 
 namespace showtool {
 namespace {
-
-constexpr const char* kDefaultMusic = "Vantorel.mp3";
 
 struct PreviewOptions {
   TimeChoice time;
@@ -25,11 +23,6 @@ struct PreviewOptions {
   bool noAudio = false;
   bool paused = false;
 };
-
-bool isReadableFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
-}
 
 bool isDirectory(const std::string& path) {
   struct stat info {};
@@ -51,8 +44,8 @@ int runPreviewCommand(const PreviewOptions& options) {
       if (!isReadableFile(options.audio)) throw ToolError("--audio " + options.audio + ": no readable file");
       settings.music = options.audio;
       settings.musicRequired = true;
-    } else if (isReadableFile(kDefaultMusic)) {
-      settings.music = kDefaultMusic;
+    } else if (isReadableFile(kDefaultMusicFile)) {
+      settings.music = kDefaultMusicFile;
     }
   }
   return runPreview(settings);

@@ -9,14 +9,11 @@
 #include "tools/showtool/media/probe.h"
 
 namespace showtool {
-namespace {
 
 bool isReadableFile(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
 }
-
-}  // namespace
 
 std::string chooseMusicFile(const std::string& audioOption, bool noAudio) {
   if (noAudio) return "";

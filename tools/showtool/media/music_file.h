@@ -11,6 +11,10 @@ namespace showtool {
 
 inline constexpr const char* kDefaultMusicFile = "Vantorel.mp3";
 
+// A regular file this process may read: a FIFO or a device named like the music would block
+// or never end.
+bool isReadableFile(const std::string& path);
+
 // The file is checked with ffprobe before anything renders. Throws ToolError when --audio names
 // no readable file, or one that cannot be decoded or holds no sound; a default file that cannot
 // be decoded is only picked up, so like the players' it becomes one warning line and silence.
