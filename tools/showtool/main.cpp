@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/showtool/cli/args.h"
+#include "tools/showtool/core/args.h"
 #include "tools/showtool/commands/commands.h"
-#include "tools/showtool/cli/error.h"
-#include "tools/showtool/media/output.h"
-#include "tools/showtool/cli/show_time.h"
+#include "tools/showtool/core/error.h"
+#include "tools/showtool/system/output.h"
+#include "tools/showtool/core/show_time.h"
 
 namespace showtool {
 

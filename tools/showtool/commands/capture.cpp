@@ -7,16 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "tools/showtool/cli/args.h"
-#include "tools/showtool/cli/build_identity.h"
-#include "tools/showtool/cli/error.h"
-#include "tools/showtool/cli/progress.h"
-#include "tools/showtool/cli/show_time.h"
+#include "tools/showtool/core/args.h"
+#include "tools/showtool/core/build_identity.h"
+#include "tools/showtool/core/error.h"
+#include "tools/showtool/core/progress.h"
+#include "tools/showtool/core/show_time.h"
 #include "tools/showtool/commands/commands.h"
 #include "tools/showtool/media/encoder.h"
 #include "tools/showtool/media/images.h"
 #include "tools/showtool/media/music_file.h"
-#include "tools/showtool/media/output.h"
+#include "tools/showtool/system/output.h"
 #include "tools/showtool/media/segment_file.h"
 #include "tools/showtool/render/capture_pipeline.h"
 #include "tools/showtool/render/renderer.h"

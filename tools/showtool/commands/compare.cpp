@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 #include "tools/showtool/commands/commands.h"
 #include "tools/showtool/media/image_compare.h"
 #include "tools/showtool/media/images.h"
-#include "tools/showtool/media/output.h"
+#include "tools/showtool/system/output.h"
 #include "tools/showtool/media/png_read.h"
 
 namespace showtool {

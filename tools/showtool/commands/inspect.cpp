@@ -9,7 +9,7 @@
 #include "player/gpu_state.h"
 #include "show/string_table.h"
 #include "show/timeline.h"
-#include "tools/showtool/cli/args.h"
+#include "tools/showtool/core/args.h"
 #include "tools/showtool/commands/commands.h"
 
 namespace showtool {

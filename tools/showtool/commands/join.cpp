@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/showtool/cli/error.h"
-#include "tools/showtool/cli/progress.h"
+#include "tools/showtool/core/error.h"
+#include "tools/showtool/core/progress.h"
 #include "tools/showtool/commands/commands.h"
 #include "tools/showtool/media/encoder.h"
 #include "tools/showtool/media/music_file.h"
-#include "tools/showtool/media/output.h"
-#include "tools/showtool/media/run_tool.h"
+#include "tools/showtool/system/output.h"
+#include "tools/showtool/system/run_tool.h"
 #include "tools/showtool/media/segment_file.h"
 #include "tools/showtool/media/segment_set.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "tools/showtool/cli/args.h"
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/args.h"
+#include "tools/showtool/core/error.h"
 #include "tools/showtool/commands/commands.h"
 #include "tools/showtool/media/music_file.h"
 #include "tools/showtool/preview/session.h"

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "tools/showtool/cli/args.h"
+#include "tools/showtool/core/args.h"
 #include "tools/showtool/commands/commands.h"
 #include "tools/showtool/media/images.h"
-#include "tools/showtool/media/output.h"
+#include "tools/showtool/system/output.h"
 #include "tools/showtool/render/renderer.h"
 
 namespace showtool {

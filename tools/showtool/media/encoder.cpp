@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/showtool/cli/error.h"
-#include "tools/showtool/media/child_process.h"
-#include "tools/showtool/media/output.h"
+#include "tools/showtool/core/error.h"
+#include "tools/showtool/system/child_process.h"
+#include "tools/showtool/system/output.h"
 #include "tools/showtool/media/probe.h"
 
 namespace showtool {

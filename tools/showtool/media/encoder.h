@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/showtool/cli/args.h"
+#include "tools/showtool/core/args.h"
 
 namespace showtool {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <memory>
 
-#include "tools/showtool/cli/error.h"
-#include "tools/showtool/media/output.h"
+#include "tools/showtool/core/error.h"
+#include "tools/showtool/system/output.h"
 
 namespace showtool {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 #include "tools/showtool/media/probe.h"
 
 namespace showtool {

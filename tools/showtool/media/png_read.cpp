@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "tools/showtool/cli/args.h"
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/args.h"
+#include "tools/showtool/core/error.h"
 
 namespace showtool {
 namespace {

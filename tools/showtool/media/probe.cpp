@@ -10,8 +10,8 @@
 #include <map>
 #include <vector>
 
-#include "tools/showtool/cli/error.h"
-#include "tools/showtool/media/child_process.h"
+#include "tools/showtool/core/error.h"
+#include "tools/showtool/system/child_process.h"
 
 namespace showtool {
 namespace {

@@ -7,8 +7,8 @@
 #include <map>
 #include <sstream>
 
-#include "tools/showtool/cli/error.h"
-#include "tools/showtool/media/run_tool.h"
+#include "tools/showtool/core/error.h"
+#include "tools/showtool/system/run_tool.h"
 
 namespace showtool {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 #include "tools/showtool/render/shards.h"
 
 namespace showtool {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 
 namespace showtool {
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/showtool/cli/args.h"
+#include "tools/showtool/core/args.h"
 #include "tools/showtool/render/capture_pipeline.h"
 #include "tools/showtool/render/shards.h"
 

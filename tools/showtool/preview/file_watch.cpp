@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 
 namespace showtool {
 

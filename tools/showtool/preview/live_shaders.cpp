@@ -9,7 +9,7 @@
 
 #include "player/gpu_resources.h"
 #include "show/program_table.h"
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 #include "tools/showtool/preview/shader_files.h"
 #include "tools/showtool/preview/shader_log.h"
 

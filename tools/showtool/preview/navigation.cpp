@@ -6,7 +6,7 @@
 
 #include "player/curves.h"
 #include "show/timeline.h"
-#include "tools/showtool/cli/show_time.h"
+#include "tools/showtool/core/show_time.h"
 
 namespace showtool {
 namespace {

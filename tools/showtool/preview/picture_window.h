@@ -9,7 +9,7 @@
 #pragma once
 
 #include "player/gpu_state.h"
-#include "tools/showtool/cli/args.h"
+#include "tools/showtool/core/args.h"
 
 namespace showtool {
 

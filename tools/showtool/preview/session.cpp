@@ -12,7 +12,7 @@
 #include "player/frame_renderer.h"
 #include "player/gpu_resources.h"
 #include "show/timeline.h"
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 #include "tools/showtool/preview/file_watch.h"
 #include "tools/showtool/preview/live_shaders.h"
 #include "tools/showtool/preview/navigation.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "player/show_sequence.h"
-#include "tools/showtool/cli/args.h"
+#include "tools/showtool/core/args.h"
 
 namespace showtool {
 

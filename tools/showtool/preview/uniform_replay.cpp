@@ -6,7 +6,7 @@
 #include "player/frame_renderer.h"
 #include "show/string_table.h"
 #include "show/timeline.h"
-#include "tools/showtool/cli/show_time.h"
+#include "tools/showtool/core/show_time.h"
 
 namespace showtool {
 namespace {

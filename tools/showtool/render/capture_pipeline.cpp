@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 #include "tools/showtool/render/readback.h"
-#include "tools/showtool/cli/show_time.h"
+#include "tools/showtool/core/show_time.h"
 
 namespace showtool {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "tools/showtool/cli/args.h"
+#include "tools/showtool/core/args.h"
 #include "tools/showtool/render/frame_queue.h"
 #include "tools/showtool/render/renderer.h"
 

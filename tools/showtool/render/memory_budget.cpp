@@ -7,7 +7,7 @@
 #include <string>
 
 #include "show/render_targets.h"
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 
 namespace showtool {
 namespace {

@@ -9,7 +9,7 @@
 //   showtool::refuseSizesBeyondMemory(size, showtool::kDriverBytesAfterOpening);   // driver loaded
 #pragma once
 
-#include "tools/showtool/cli/args.h"
+#include "tools/showtool/core/args.h"
 
 namespace showtool {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 #include "tools/showtool/render/renderer.h"
 
 namespace showtool {

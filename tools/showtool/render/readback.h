@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/showtool/cli/args.h"
+#include "tools/showtool/core/args.h"
 
 namespace showtool {
 

@@ -10,8 +10,8 @@
 #include "player/frame_renderer.h"
 #include "player/gpu_resources.h"
 #include "show/render_targets.h"
-#include "tools/showtool/cli/error.h"
-#include "tools/showtool/cli/show_time.h"
+#include "tools/showtool/core/error.h"
+#include "tools/showtool/core/show_time.h"
 #include "tools/showtool/render/memory_budget.h"
 
 namespace showtool {

@@ -19,7 +19,7 @@
 
 #include "player/gpu_state.h"
 #include "player/show_sequence.h"
-#include "tools/showtool/cli/args.h"
+#include "tools/showtool/core/args.h"
 
 namespace showtool {
 

@@ -1,6 +1,6 @@
 #include "tools/showtool/render/shards.h"
 
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 
 namespace showtool {
 namespace {

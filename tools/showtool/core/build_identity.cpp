@@ -1,4 +1,4 @@
-#include "tools/showtool/cli/build_identity.h"
+#include "tools/showtool/core/build_identity.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 
 namespace showtool {
 namespace {

@@ -1,11 +1,11 @@
-#include "tools/showtool/cli/args.h"
+#include "tools/showtool/core/args.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
 
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 
 namespace showtool {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/showtool/media/output.h"
+#include "tools/showtool/system/output.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -16,7 +16,7 @@
 #include <map>
 #include <thread>
 
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 
 namespace showtool {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/showtool/media/run_tool.h"
+#include "tools/showtool/system/run_tool.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tools/showtool/cli/error.h"
-#include "tools/showtool/media/output.h"
+#include "tools/showtool/core/error.h"
+#include "tools/showtool/system/output.h"
 
 extern char** environ;
 

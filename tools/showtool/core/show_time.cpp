@@ -1,4 +1,4 @@
-#include "tools/showtool/cli/show_time.h"
+#include "tools/showtool/core/show_time.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include "player/curves.h"
 #include "show/timeline.h"
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 
 namespace showtool {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/showtool/media/child_process.h"
+#include "tools/showtool/system/child_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tools/showtool/cli/error.h"
-#include "tools/showtool/media/output.h"
+#include "tools/showtool/core/error.h"
+#include "tools/showtool/system/output.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "tools/showtool/cli/progress.h"
+#include "tools/showtool/core/progress.h"
 
 #include <unistd.h>
 
