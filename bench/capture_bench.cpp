@@ -27,7 +27,7 @@
 #include <string>
 #include <utility>
 
-#include "tools/showtool/cli/show_time.h"
+#include "tools/showtool/core/show_time.h"
 #include "tools/showtool/media/encoder.h"
 #include "tools/showtool/render/capture_pipeline.h"
 #include "tools/showtool/render/renderer.h"

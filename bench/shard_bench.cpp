@@ -49,8 +49,8 @@
 
 #include "player/curves.h"
 #include "show/timeline.h"
-#include "tools/showtool/cli/build_identity.h"
-#include "tools/showtool/cli/show_time.h"
+#include "tools/showtool/core/build_identity.h"
+#include "tools/showtool/core/show_time.h"
 #include "tools/showtool/media/encoder.h"
 #include "tools/showtool/media/segment_file.h"
 #include "tools/showtool/render/capture_pipeline.h"

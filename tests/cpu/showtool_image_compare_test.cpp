@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 #include "tools/showtool/media/image_compare.h"
 #include "tools/showtool/media/images.h"
 #include "tools/showtool/media/png_read.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/showtool/cli/error.h"
-#include "tools/showtool/media/output.h"
+#include "tools/showtool/core/error.h"
+#include "tools/showtool/system/output.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "player/gpu_resources.h"
 #include "player/show_sequence.h"
 #include "tools/showtool/render/renderer.h"
-#include "tools/showtool/cli/show_time.h"
+#include "tools/showtool/core/show_time.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/showtool/cli/error.h"
+#include "tools/showtool/core/error.h"
 #include "tools/showtool/media/segment_set.h"
 #include "tools/showtool/media/segment_tags.h"
 #include "tools/showtool/render/shards.h"

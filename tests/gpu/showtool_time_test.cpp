@@ -9,10 +9,10 @@
 
 #include "player/curves.h"
 #include "show/timeline.h"
-#include "tools/showtool/cli/args.h"
+#include "tools/showtool/core/args.h"
 #include "tools/showtool/render/capture_pipeline.h"
-#include "tools/showtool/cli/error.h"
-#include "tools/showtool/cli/show_time.h"
+#include "tools/showtool/core/error.h"
+#include "tools/showtool/core/show_time.h"
 
 namespace {
 

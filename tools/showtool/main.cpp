@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/showtool/core/args.h"
+#include "tools/showtool/core/build_identity.h"
 #include "tools/showtool/commands/commands.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/system/output.h"
@@ -49,6 +50,11 @@ bool isUnknownCommand(CLI::App& app, int argc, char** argv) {
 
 int main(int argc, char** argv) {
   CLI::App app("Renders, inspects, captures, compares and previews the show.", "showtool");
+  // `showtool --version`: the release and this executable's build identity, which the
+  // cluster script compares with the segments it finds.
+  app.set_version_flag("--version", [] {
+    return std::string("showtool " SHOW_VERSION " (build ") + showtool::buildIdentity() + ")";
+  });
   app.require_subcommand(1);
   showtool::CommandRunner chosen;
   showtool::addInspectCommand(app, chosen);
@@ -65,6 +71,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::string message = e.what();
