@@ -28,13 +28,14 @@ const ProgramUniforms& uniformsOf(GpuState& gpu, int programIndex) {
   u = ProgramUniforms{};
   u.program = program;
   u.resolved = true;
+  for (GLint& location : u.images) location = -1;
   for (GLint& location : u.byName) location = -1;
   if (program == 0) return u;  // never built: every set is ignored
   u.resolution = glGetUniformLocation(program, "uResolution");
   u.seconds = glGetUniformLocation(program, "uSeconds");
   u.beats = glGetUniformLocation(program, "uBeats");
   char name[128];
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < show::kMaxPassInputs; ++i) {
     std::snprintf(name, sizeof name, "uImages[%i]", i);
     u.images[i] = glGetUniformLocation(program, name);
   }

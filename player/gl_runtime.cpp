@@ -4,6 +4,7 @@
 #include "player/frame_renderer.h"
 #include "player/gpu_resources.h"
 #include "player/loading_bar.h"
+#include "player/show_sequence.h"
 
 namespace player {
 

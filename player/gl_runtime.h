@@ -28,6 +28,4 @@ class GlRuntime final : public Runtime {
   GLuint loadingProgram_ = 0;
 };
 
-inline constexpr const char* kSoundtrackFile = "Vantorel.mp3";
-
 }  // namespace player

@@ -5,14 +5,20 @@
 
 #include <epoxy/gl.h>
 
+#include "show/passes.h"
+#include "show/program_table.h"
+#include "show/render_targets.h"
+#include "show/string_table.h"
+#include "show/timeline.h"
+
 namespace player {
 
 // Written only by the frame renderer and never reset: values persist across frames and
 // scenes.
 struct FrameState {
-  float uniformValues[18][4] = {};  // slot i holds the current scene's curve i
-  float uV[16] = {};                // camera rotation rows and position, sent untransposed
-  float uFrustum[16] = {};          // corner directions in camera space
+  float uniformValues[show::kMaxCurvesPerScene][4] = {};  // slot i holds the current scene's curve i
+  float uV[16] = {};        // camera rotation rows and position, sent untransposed
+  float uFrustum[16] = {};  // corner directions in camera space
 };
 
 // Where one program keeps the uniforms a pass sets, found by name once so that a frame makes
@@ -24,8 +30,8 @@ struct ProgramUniforms {
   GLint resolution = -1;
   GLint seconds = -1;
   GLint beats = -1;
-  GLint images[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-  GLint byName[52] = {};  // by string-table index; -1 for fragments and undeclared names
+  GLint images[show::kMaxPassInputs] = {};
+  GLint byName[show::kStringCount] = {};  // by string-table index; -1 for fragments and undeclared names
   GLint v = -1;
   GLint frustum = -1;
 };
@@ -33,11 +39,11 @@ struct ProgramUniforms {
 struct GpuState {
   int screenWidth = 0;
   int screenHeight = 0;
-  GLuint programs[25] = {};
-  GLuint framebuffers[18] = {};  // [0] is the screen; [k] is render target k - 1
-  GLuint textures[19] = {};      // numbered target by target, attachment by attachment
+  GLuint programs[show::kProgramCount] = {};
+  GLuint framebuffers[1 + show::kRenderTargetCount] = {};  // [0] is the screen; [k] is render target k - 1
+  GLuint textures[show::kTextureCount] = {};  // numbered target by target, attachment by attachment
   FrameState frame;
-  ProgramUniforms uniforms[25];  // by program index
+  ProgramUniforms uniforms[show::kProgramCount];  // by program index
 };
 
 }  // namespace player

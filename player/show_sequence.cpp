@@ -1,5 +1,7 @@
 #include "player/show_sequence.h"
 
+#include "show/program_table.h"
+
 namespace player {
 namespace {
 
@@ -30,7 +32,7 @@ std::optional<std::uint32_t> runLoadingSequence(Runtime& runtime, float& loadPro
   runtime.buildLoadingProgram();
   if (!fadeIn(runtime, loadProgress)) return std::nullopt;
   if (!loadingStep(runtime, loadProgress)) return std::nullopt;
-  for (int program = 0; program < kProgramCount; ++program) {
+  for (int program = 0; program < show::kProgramCount; ++program) {
     runtime.buildProgram(program);
     if (!loadingStep(runtime, loadProgress)) return std::nullopt;
   }

@@ -18,7 +18,8 @@ namespace player {
 inline constexpr float kLoadingStep = 0.033333335f;  // the float nearest 1/30
 inline constexpr float kBeatsPerSecond = 1.4f;
 inline constexpr float kFadePerMillisecond = 0.004f;  // the bar fades in over 250 ms
-inline constexpr int kProgramCount = 25;
+// Opened from the working directory; showtool takes the same file as its default music.
+inline constexpr const char* kSoundtrackFile = "Vantorel.mp3";
 
 // Runs start-up from the loading-bar program to the start of the music and returns the show
 // clock's origin. loadProgress advances by kLoadingStep 29 times. Returns nothing, leaving the

@@ -23,10 +23,12 @@ struct PassInput {
   std::int32_t reserved;
 };
 
+inline constexpr int kMaxPassInputs = 8;
+
 // Input i (below inputCount) is bound to texture unit i and seen as uImages[i]; the rest is 0.
 struct PassInputSet {
   std::int32_t inputCount;
-  PassInput inputs[8];
+  PassInput inputs[kMaxPassInputs];
 };
 
 inline constexpr int kPassCount = 50;

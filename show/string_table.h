@@ -1,5 +1,6 @@
 // The string table: every GLSL fragment of the show and the names of its animated uniforms,
-// indexed 0..51. Fragments are embedded .glsl files; names are plain C strings.
+// indexed 0..51. Fragments are embedded .glsl files; names are plain C strings. The table itself
+// is generated from the list in show/CMakeLists.txt, which is checked against this header.
 //
 //   const char* text = show::StringTable[show::kStringCommonHeader];
 #pragma once

@@ -266,7 +266,7 @@ class PreviewGpu : public testing::Test {
     if (shaders) {
       shaders->buildAll(gpu_);
     } else {
-      for (int i = 0; i < player::kProgramCount; ++i) player::buildProgram(gpu_, i);
+      for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu_, i);
     }
     replay_ = std::make_unique<showtool::UniformReplay>(gpu_);
     player::createRenderTargets(gpu_);

@@ -24,7 +24,7 @@ using Pixels = std::vector<std::uint8_t>;
 void startLikeThePlayer(player::GpuState& gpu) {
   gpu.screenWidth = kSize.width;
   gpu.screenHeight = kSize.height;
-  for (int i = 0; i < player::kProgramCount; ++i) player::buildProgram(gpu, i);
+  for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu, i);
   player::createRenderTargets(gpu);
   player::renderFrame(gpu, 0.0f, 0.0f, true);
 }

@@ -72,7 +72,7 @@ player::ShowTime timeAtBeat(double beats, const char* option) {
   const float wanted = static_cast<float>(beats);
   // Not every float beat is reachable as seconds x 1.4: look at the floats around the
   // quotient and keep the one whose beats land nearest.
-  float candidate = static_cast<float>(beats / 1.4);
+  float candidate = static_cast<float>(beats / kExactBeatsPerSecond);
   for (int i = 0; i < 4 && candidate > 0.0f; ++i) candidate = std::nextafter(candidate, 0.0f);
   player::ShowTime best = fromFloatSeconds(candidate);
   for (int i = 0; i < 8; ++i) {

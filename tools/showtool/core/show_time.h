@@ -19,8 +19,11 @@
 
 namespace showtool {
 
+// The rate before its rounding to the float player::kBeatsPerSecond that forms beats; times in
+// seconds are found from beats by dividing by it.
+inline constexpr double kExactBeatsPerSecond = 1.4;
 inline constexpr double kShowEndBeats = 222.0;
-inline constexpr double kShowEndSeconds = kShowEndBeats / 1.4;  // about 158.57 s
+inline constexpr double kShowEndSeconds = kShowEndBeats / kExactBeatsPerSecond;  // about 158.57 s
 inline constexpr int kGridFramesPerSecond = 60;
 
 // The shortest decimal text that reads back as `value` ("158.57142", never "158.571"), for

@@ -7,9 +7,11 @@
 
 #include <string>
 
+#include "player/show_sequence.h"
+
 namespace showtool {
 
-inline constexpr const char* kDefaultMusicFile = "Vantorel.mp3";
+inline constexpr const char* kDefaultMusicFile = player::kSoundtrackFile;
 
 // A regular file this process may read: a FIFO or a device named like the music would block
 // or never end.

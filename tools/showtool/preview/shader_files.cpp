@@ -2,61 +2,6 @@
 
 namespace showtool {
 
-const char* const ShaderFileOfString[show::kStringCount] = {
-    "lib/common.glsl",                  // 0
-    "lib/noise.glsl",                   // 1
-    "lib/distance_fields.glsl",         // 2
-    "scenes/lens_dirt_main.glsl",       // 3
-    "scenes/noise_texture_main.glsl",   // 4
-    "scenes/city_constants.glsl",       // 5
-    "scenes/buildings.glsl",            // 6
-    "scenes/lighting.glsl",             // 7
-    "scenes/city_fog_remap.glsl",       // 8
-    "scenes/city.glsl",                 // 9
-    "lib/ray_marcher.glsl",             // 10
-    "lib/gbuffer_main.glsl",            // 11
-    "lib/reflection_main.glsl",         // 12
-    "post/blur_header.glsl",            // 13
-    "post/blur_horizontal.glsl",        // 14
-    "post/blur_size_2.glsl",            // 15
-    "post/blur_use_alpha.glsl",         // 16
-    "post/blur_main.glsl",              // 17
-    "post/blur_vertical.glsl",          // 18
-    "post/blur_size_3.glsl",            // 19
-    "lib/composite_main.glsl",          // 20
-    "lib/copy_main.glsl",               // 21
-    "post/depth_of_field.glsl",         // 22
-    "post/depth_of_field_first.glsl",   // 23
-    "post/depth_of_field_second.glsl",  // 24
-    "post/downsample.glsl",             // 25
-    "post/bloom.glsl",                  // 26
-    "post/chromatic_aberration.glsl",   // 27
-    "post/grading.glsl",                // 28
-    "post/fxaa.glsl",                   // 29
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,  // 30..38: names
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,                        // 39..47: names
-    "scenes/water_constants.glsl",  // 48
-    "scenes/water_fog_remap.glsl",  // 49
-    "scenes/water.glsl",            // 50
-    nullptr,                        // 51: name
-};
-
 std::vector<std::string> allShaderFiles() {
   std::vector<std::string> paths;
   for (const char* path : ShaderFileOfString) {

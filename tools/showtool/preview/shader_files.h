@@ -14,7 +14,7 @@
 namespace showtool {
 
 // By string-table index: the fragment's path relative to the shader folder; nullptr for the
-// entries that are uniform names.
+// entries that are uniform names. Generated from the build's list of the show's strings.
 extern const char* const ShaderFileOfString[show::kStringCount];
 
 // Every fragment's path, in string-table order.

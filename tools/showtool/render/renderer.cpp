@@ -55,7 +55,7 @@ void openRenderWindow(Size size) {
 ShowRenderer::ShowRenderer(Size screen) {
   gpu_.screenWidth = screen.width;
   gpu_.screenHeight = screen.height;
-  for (int i = 0; i < player::kProgramCount; ++i) player::buildProgram(gpu_, i);
+  for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu_, i);
   player::createRenderTargets(gpu_);
   player::renderFrame(gpu_, 0.0f, 0.0f, true);  // fills the noise and lens-dirt textures
   throwOnGlError("the warm-up frame");
