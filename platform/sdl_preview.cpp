@@ -4,11 +4,9 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <initializer_list>
 
-#include "platform/gl_context_request.h"
 #include "platform/preview.h"
+#include "platform/show_window.h"
 
 namespace platform::preview {
 namespace {
@@ -16,11 +14,6 @@ namespace {
 SDL_Window* gWindow = nullptr;
 SDL_GLContext gContext = nullptr;
 bool gSynchronised = false;
-
-bool contextIsUsable(std::string& why) {
-  why = unusableContextReason();
-  return why.empty();
-}
 
 bool isSet(const char* variable) {
   const char* value = std::getenv(variable);
@@ -80,8 +73,6 @@ bool translate(const SDL_Event& in, Event& out) {
 }  // namespace
 
 VideoStatus initVideo(std::string& why) {
-  // Keep Ctrl+C and SIGTERM fatal rather than quit messages; showtool handles them itself.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Left to itself, SDL probes every driver it has and ends on invisible ones, with the
   // Wayland client library printing its own complaints on the way: ask for the display named.
   if (!isSet("SDL_VIDEODRIVER")) {
@@ -94,18 +85,16 @@ VideoStatus initVideo(std::string& why) {
       return VideoStatus::kNoDisplay;
     }
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!startVideo()) {
     why = std::string("no display to open the preview window on: ") + SDL_GetError();
     return VideoStatus::kNoDisplay;
   }
   // Without a reachable display SDL falls back to drivers that show nothing.
   const char* driver = SDL_GetCurrentVideoDriver();
-  for (const char* invisible : {"offscreen", "dummy", "evdev"}) {
-    if (driver && std::strcmp(driver, invisible) == 0) {
-      why = std::string("no display to open the preview window on (SDL's video driver is ") + driver +
-            "; set DISPLAY or WAYLAND_DISPLAY)";
-      return VideoStatus::kNoDisplay;
-    }
+  if (isInvisibleVideoDriver(driver)) {
+    why = std::string("no display to open the preview window on (SDL's video driver is ") + driver +
+          "; set DISPLAY or WAYLAND_DISPLAY)";
+    return VideoStatus::kNoDisplay;
   }
   return VideoStatus::kReady;
 }
@@ -118,27 +107,14 @@ void desktopSize(int& width, int& height) {
 }
 
 bool openWindow(int width, int height, std::string& why) {
-  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
-  // Drivers that refuse a 32-bit depth buffer get smaller ones; the show tests no depth.
-  for (int depthBits : {32, 24, 16, 0}) {
-    requestShowContext(depthBits);
-    SDL_Window* window = SDL_CreateWindow("showtool preview", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, flags);
-    if (!window) continue;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (context && SDL_GL_MakeCurrent(window, context) == 0) {
-      gWindow = window;
-      gContext = context;
-      break;
-    }
-    if (context) SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-  }
-  if (!gWindow) {
-    why = std::string("cannot create an OpenGL window: ") + SDL_GetError();
-    return false;
-  }
-  if (!contextIsUsable(why)) return false;
+  const ShowWindow shown =
+      createShowWindow("showtool preview", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN, why);
+  if (!shown.window) return false;
+  gWindow = shown.window;
+  gContext = shown.context;
+  why = unusableContextReason();
+  if (!why.empty()) return false;
   gSynchronised = SDL_GL_SetSwapInterval(1) == 0;
   SDL_RaiseWindow(gWindow);
   return true;

@@ -2,11 +2,8 @@
 // paused, and asked where it is, so that the picture can follow the sound.
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cstdio>
-
+#include "platform/held_stderr.h"
 #include "platform/preview.h"
 
 namespace platform::preview {
@@ -15,33 +12,23 @@ namespace {
 Mix_Music* gMusic = nullptr;
 bool gDeviceOpen = false;
 
-// Loads the music with stderr silenced: the mp3 decoder prints its own notes while it probes a
-// file that is not mp3, and the caller's one line says what matters.
-Mix_Music* loadQuietly(const char* fileName) {
-  std::fflush(stderr);
-  const int saved = dup(STDERR_FILENO);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-  Mix_Music* music = Mix_LoadMUS(fileName);
-  if (saved >= 0) {
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-  }
-  if (null >= 0) close(null);
-  return music;
-}
-
 }  // namespace
 
 MusicStatus openMusic(const std::string& fileName, std::string& why) {
-  // A small buffer keeps the sound close behind a seek.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // The audio libraries' own lines on a failure (ALSA's and PipeWire's when no sound device
+  // exists, the mp3 decoder's on a file that is not mp3) are held back: the caller's one line
+  // says what matters. A small buffer keeps the sound close behind a seek.
+  const bool opened = quietUnlessItWorks([] {
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+  });
+  if (!opened) {
     why = std::string("no audio device: ") + SDL_GetError();
     return MusicStatus::kNoDevice;
   }
   gDeviceOpen = true;
   Mix_Init(MIX_INIT_MP3);
-  gMusic = loadQuietly(fileName.c_str());  // streamed from the file while it plays
+  // Streamed from the file while it plays.
+  quietUnlessItWorks([&] { return (gMusic = Mix_LoadMUS(fileName.c_str())) != nullptr; });
   if (!gMusic) {
     why = fileName + ": cannot be played: " + Mix_GetError();
     return MusicStatus::kUnreadable;

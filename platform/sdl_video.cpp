@@ -9,12 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "platform/display_lost.h"
-#include "platform/gl_context_request.h"
 #include "platform/platform.h"
+#include "platform/show_window.h"
 #include "platform/stop_signals.h"
 
 namespace platform {
@@ -37,18 +36,14 @@ void reportFailure(const char* format, ...) {
   }
 }
 
-// Every video driver SDL was built with that shows a picture to someone: not "offscreen" or
-// "dummy", which SDL falls back to by itself when nothing else opens (a show nobody sees that
+// Every video driver SDL was built with that shows a picture to someone (a show nobody sees that
 // runs to its end is a failure, not a success). Wayland only where a session names its socket:
 // otherwise its library complains on stderr before SDL moves on.
 std::string visibleVideoDrivers() {
   std::string list;
   for (int i = 0, n = SDL_GetNumVideoDrivers(); i < n; ++i) {
     const char* name = SDL_GetVideoDriver(i);
-    if (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
-        std::strcmp(name, "evdev") == 0) {
-      continue;
-    }
+    if (isInvisibleVideoDriver(name)) continue;
     if (std::strcmp(name, "wayland") == 0 && !std::getenv("WAYLAND_DISPLAY")) continue;
     if (!list.empty()) list += ',';
     list += name;
@@ -57,33 +52,19 @@ std::string visibleVideoDrivers() {
 }
 
 bool initVideo() {
-  // SDL's own handlers would turn SIGINT and SIGTERM into a quit message, which the show drops:
-  // the player catches them itself (stop_signals.cpp), and tools keep them fatal or their own.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!startVideo()) {
     reportFailure("cannot open a display: %s", SDL_GetError());
     return false;
   }
   return true;
 }
 
-// Creates the window and a current context, trying smaller depth buffers where a driver
-// refuses 32 bits.
+// The context lives as long as the process: nothing is torn down before the exit.
 bool createWindowAndContext(int x, int y, int w, int h, Uint32 flags) {
-  for (int depthBits : {32, 24, 16, 0}) {
-    requestShowContext(depthBits);
-    SDL_Window* window = SDL_CreateWindow("", x, y, w, h, flags | SDL_WINDOW_OPENGL);
-    if (!window) continue;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (context && SDL_GL_MakeCurrent(window, context) == 0) {
-      gWindow = window;
-      return true;
-    }
-    if (context) SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-  }
-  reportFailure("cannot create an OpenGL window: %s", SDL_GetError());
-  return false;
+  std::string why;
+  gWindow = createShowWindow("", x, y, w, h, flags, why).window;
+  if (!gWindow) reportFailure("%s", why.c_str());
+  return gWindow != nullptr;
 }
 
 bool contextIsUsable() {

@@ -3,7 +3,8 @@
 # paused in scene 10 its window shows exactly `showtool still` at that time; the keys move the
 # time the title shows as they should; Space pauses and resumes; with --watch on a copy of the
 # shader folder, a saved colour edit changes the picture, a syntax error names its file and
-# line and keeps the picture, and the fix takes effect. Bad input and no display: one line.
+# line and keeps the picture, and the fix takes effect. Bad input, no display and no sound device:
+# one line.
 set -u
 showtool="$BUILD_DIR/tools/showtool/showtool"
 fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
@@ -196,6 +197,25 @@ sed -i 's/outColor0=vec4(colour.gbr,1.0)$/outColor0=vec4(colour.gbr,1.0);/' "$gr
 check "the fix takes effect" picture_becomes differs "$work/edited.rgb" "$work/fixed.rgb"
 check "the window still works" title_becomes '^S10 B122\.00 .* paused$'
 check "Escape quits the watching preview" stop_preview_with_escape
+
+# No sound device, with the soundtrack there: no server to reach (and none spawned for us) and no
+# sound card. ALSA's library prints lines of its own while SDL gives up; they are held back, and
+# the preview's one line says it goes on without music.
+if compgen -G '/dev/snd/pcm*p' >/dev/null; then
+  echo "skipped: this machine has a sound card"
+else
+  echo "autospawn = no" >"$work/client.conf"
+  saved_audiodriver=$SDL_AUDIODRIVER
+  unset SDL_AUDIODRIVER PULSE_SERVER
+  export PULSE_CLIENTCONFIG="$work/client.conf"
+  check "preview starts without a sound device" start_preview --beat 122 --paused
+  check "Escape quits the preview without music" stop_preview_with_escape
+  check "one line on stderr, the preview's own" \
+    grep -qx "showtool: no audio device: .*; previewing without music" "$work/stderr"
+  check "nothing else on stderr" test "$(wc -l <"$work/stderr")" -eq 1
+  unset PULSE_CLIENTCONFIG
+  export SDL_AUDIODRIVER=$saved_audiodriver
+fi
 
 # Bad input: one line on stderr, a failure status, no window.
 printf 'not music' >"$work/garbage.mp3"

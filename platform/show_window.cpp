@@ -1,9 +1,12 @@
-#include "platform/gl_context_request.h"
+#include "platform/show_window.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstring>
+#include <initializer_list>
+
 namespace platform {
+namespace {
 
 void requestShowContext(int depthBits) {
   SDL_GL_ResetAttributes();
@@ -16,6 +19,35 @@ void requestShowContext(int depthBits) {
   // compositor honouring an alpha visual would let the desktop show through the picture.
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+}
+
+}  // namespace
+
+bool startVideo() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+bool isInvisibleVideoDriver(const char* name) {
+  for (const char* invisible : {"offscreen", "dummy", "evdev"}) {
+    if (name && std::strcmp(name, invisible) == 0) return true;
+  }
+  return false;
+}
+
+ShowWindow createShowWindow(const char* title, int x, int y, int width, int height, Uint32 flags,
+                            std::string& why) {
+  for (int depthBits : {32, 24, 16, 0}) {
+    requestShowContext(depthBits);
+    SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    if (!window) continue;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context && SDL_GL_MakeCurrent(window, context) == 0) return {window, context};
+    if (context) SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+  }
+  why = std::string("cannot create an OpenGL window: ") + SDL_GetError();
+  return {};
 }
 
 std::string unusableContextReason() {
