@@ -19,8 +19,9 @@ fi
 source "$SOURCE_DIR/tests/e2e/check.sh"
 source "$SOURCE_DIR/tests/e2e/xvfb.sh"
 fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
-# A user's PATH on Debian (root's lacks the games).
-export PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games LP_NUM_THREADS=0
+# Debian's PATH for root, with the games that users' PATH has.
+export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:/usr/local/games:/usr/games
+export LP_NUM_THREADS=0  # tiny frames: llvmpipe's threads only add overhead
 work=$(mktemp -d)
 chmod 755 "$work"  # apt reads the package as its own unprivileged user
 installed=0 pulled_in=() XVFB_PID="" PLAYER_PID=""
@@ -63,6 +64,7 @@ check "showtool is on PATH" test "$(command -v showtool)" = /usr/bin/showtool
 check "showtool tells its version" grep -q "^showtool $(cat "$SOURCE_DIR/VERSION") (build [0-9a-f]*)$" <(showtool --version)
 showtool still --beat 100 --size 32x18 --out still.png 2>still.err
 check "the installed showtool renders a still" test $? -eq 0 -a -s still.png
+[ -s still.png ] || cat still.err >&2
 
 # The show from its launcher, in a folder with the soundtrack, ended by a real Escape key.
 check "Xvfb starts" start_xvfb 320x180
@@ -79,6 +81,7 @@ show_plays() {  # the disk audio driver writes its file once the music started
   return 1
 }
 check "nightshow plays the show" show_plays
+[ -s show/audio.raw ] || cat show/stderr >&2
 xdotool key Escape
 for _ in $(seq 300); do kill -0 $PLAYER_PID 2>/dev/null || break; sleep 0.1; done
 kill -0 $PLAYER_PID 2>/dev/null && kill -KILL $PLAYER_PID
@@ -95,6 +98,7 @@ for script in $(grep '^/usr/bin/nightshow-' files); do
   check "$script has a page" man -w "$(basename "$script")" >/dev/null
 done
 nightshow-slurm-capture --shards 1 --out "$work/farm.mp4" --no-audio --no-such-option 2>farm.err
+grep -q "^showtool: " farm.err || cat farm.err >&2
 check "the cluster script runs the installed showtool" grep -q "^showtool: " farm.err
 
 # The manual pages: showtool's holds every subcommand its help lists; the show's page its keys,
