@@ -66,28 +66,36 @@ showtool still --beat 100 --size 32x18 --out still.png 2>still.err
 check "the installed showtool renders a still" test $? -eq 0 -a -s still.png
 [ -s still.png ] || cat still.err >&2
 
-# The show from its launcher, in a folder with the soundtrack, ended by a real Escape key.
+# The show from its launcher, in a folder with the soundtrack, ended by a real Escape key: the
+# windowed player, and with --fullscreen the other one (Xvfb has no 1280 x 720 mode, so it plays
+# at the screen's size).
 check "Xvfb starts" start_xvfb 320x180
 trap clean_up EXIT  # start_xvfb set its own
-mkdir show && cp "$fixture" show/Vantorel.mp3
-(cd show && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/show/audio.raw" exec nightshow 2>stderr) &
-PLAYER_PID=$!
-show_plays() {  # the disk audio driver writes its file once the music started
-  for _ in $(seq 600); do
-    [ -s show/audio.raw ] && return 0
-    kill -0 $PLAYER_PID 2>/dev/null || return 1
+play_until_escape() {  # play_until_escape PLAYER [OPTION]: the status nightshow ends with
+  local dir=$work/$1 status
+  mkdir "$dir" && cp "$fixture" "$dir/Vantorel.mp3"
+  (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/audio.raw" exec nightshow "${@:2}" 2>stderr) &
+  PLAYER_PID=$!
+  for _ in $(seq 600); do  # the disk audio driver writes its file once the music started
+    [ -s "$dir/audio.raw" ] && break
+    kill -0 $PLAYER_PID 2>/dev/null || break
     sleep 0.1
   done
-  return 1
+  if [ -s "$dir/audio.raw" ] && xwininfo -root -tree | grep -q "\"$1\""; then
+    xdotool key Escape
+    for _ in $(seq 300); do kill -0 $PLAYER_PID 2>/dev/null || break; sleep 0.1; done
+  else
+    echo "$1 did not play:" >&2
+    cat "$dir/stderr" >&2
+  fi
+  kill -KILL $PLAYER_PID 2>/dev/null
+  wait $PLAYER_PID
+  status=$?
+  PLAYER_PID=""
+  return $status
 }
-check "nightshow plays the show" show_plays
-[ -s show/audio.raw ] || cat show/stderr >&2
-xdotool key Escape
-for _ in $(seq 300); do kill -0 $PLAYER_PID 2>/dev/null || break; sleep 0.1; done
-kill -0 $PLAYER_PID 2>/dev/null && kill -KILL $PLAYER_PID
-wait $PLAYER_PID
-check "Escape ends it with status 0" test $? -eq 0
-PLAYER_PID=""
+check "nightshow plays until Escape, then ends with 0" play_until_escape player_windowed
+check "nightshow --fullscreen too" play_until_escape player_fullscreen --fullscreen
 nightshow --no-such-option 2>/dev/null
 check "nightshow refuses an unknown option" test $? -eq 2
 
