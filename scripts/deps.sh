@@ -30,7 +30,11 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libepoxy-dev
-  libpng-dev libcli11-dev libgtest-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
+  libpng-dev libcli11-dev libgtest-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
+  help2man)
+# scripts/build-deb: CPack's Debian generator finds the runtime dependencies with
+# dpkg-shlibdeps, which looks at the programs through file.
+PACKAGING_PACKAGES=(dpkg-dev file)
 # The desktops the end-to-end tests run the players on: Xorg with the dummy driver and xrandr,
 # xfwm4 with xfce4-panel (under a dbus session) and icewm, weston with Xwayland; imagemagick
 # takes the screenshots, procps finds what those servers started; PulseAudio on a null sink
@@ -39,4 +43,6 @@ TEST_PACKAGES=(glslang-tools ffmpeg xvfb x11-utils xdotool python3 procps imagem
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xfwm4 xfce4-panel dbus-x11 icewm
   weston xwayland pulseaudio pulseaudio-utils
   # a one-host Slurm cluster for the farm-rendering test
-  slurmctld slurmd slurm-client slurm-wlm-basic-plugins munge)
+  slurmctld slurmd slurm-client slurm-wlm-basic-plugins munge
+  # the package test: it builds the package, checks it, reads its pages and completes
+  "${PACKAGING_PACKAGES[@]}" lintian man-db bash-completion)
