@@ -19,6 +19,7 @@
 #include "tools/showtool/system/output.h"
 #include "tools/showtool/media/segment_file.h"
 #include "tools/showtool/render/capture_pipeline.h"
+#include "tools/showtool/render/generated_textures.h"
 #include "tools/showtool/render/renderer.h"
 #include "tools/showtool/render/shards.h"
 
@@ -38,6 +39,7 @@ struct CaptureOptions {
   std::string shard;
   std::string crf = "18";
   bool dryRun = false;
+  std::string textures;
 };
 
 int parseCrf(const std::string& text) {
@@ -116,6 +118,10 @@ int runCapture(const CaptureOptions& options) {
     return 0;
   }
 
+  // Read before any output exists, so that textures that do not fit fail at once.
+  std::optional<GeneratedTextures> textures;
+  if (!options.textures.empty()) textures = readGeneratedTextures(options.textures, size, "--textures");
+
   std::optional<AtomicOutput> video;
   std::optional<OutputSet> frames;
   std::optional<AtomicOutput> encoded;  // a segment's encoder output, before tagging
@@ -148,7 +154,8 @@ int runCapture(const CaptureOptions& options) {
   }
 
   openRenderWindow(size);
-  ShowRenderer renderer(size);
+  ShowRenderer renderer(size, textures ? &*textures : nullptr);
+  textures.reset();  // uploaded: the memory is better left to the frame queue
   {
     std::optional<ProgressLine> progress;
     if (!options.quiet) progress.emplace(part.frameCount, "frame", "fps");
@@ -194,6 +201,9 @@ void addCaptureCommand(CLI::App& app, CommandRunner& chosen) {
   command->add_option("--shard", options->shard,
                       "Render only the K-th of N near-equal runs of the span's frames (K from 0), as an MP4 "
                       "segment for showtool join, or as its PNG frames");
+  command->add_option("--textures", options->textures,
+                      "Load the noise and lens dirt from DIR, as showtool textures --size (the same) --out DIR "
+                      "wrote them, instead of generating them");
   command->add_flag("--dry-run", options->dryRun,
                     "Check the options and print the frames to render (and the shard's), without rendering");
   command->callback([options, &chosen] { chosen = [options] { return runCapture(*options); }; });
