@@ -90,12 +90,13 @@ std::string tableText(const std::vector<Fit>& fits, const std::string& driver) {
       "  double msPerFrame;      // CPU milliseconds a frame costs whatever its size\n"
       "  double msPerMegapixel;  // and CPU milliseconds per million pixels on top\n};\n\n";
   text += "// Measured on " + driver + ",\n// at";
-  for (const showtool::Size& size : kSizes) text += " " + std::to_string(size.width) + "x" + std::to_string(size.height);
+  for (const showtool::Size& size : kSizes)
+    text += " " + std::to_string(size.width) + "x" + std::to_string(size.height);
   text += ".\ninline constexpr SceneCost kSceneCosts[] = {\n";
   char line[160];
   for (int scene = 0; scene < show::kSceneCount; ++scene) {
-    std::snprintf(line, sizeof line, "    {.scene = %d, .msPerFrame = %.1f, .msPerMegapixel = %.0f},\n", scene,
-                  fits[scene].msPerFrame, fits[scene].msPerMegapixel);
+    std::snprintf(line, sizeof line, "    {.scene = %d, .msPerFrame = %.1f, .msPerMegapixel = %.0f},\n",
+                  scene, fits[scene].msPerFrame, fits[scene].msPerMegapixel);
     text += line;
   }
   text += "};\n\n}  // namespace showtool\n";
@@ -114,7 +115,8 @@ int run(const std::string& tablePath) {
       for (double place : kTimedPlaces) {
         samples[scene].push_back({megapixels, 1e3 * frameCpuSeconds(renderer, frameIn(scene, place))});
       }
-      std::fprintf(stderr, "%dx%d scene %2d: %7.1f ms\n", size.width, size.height, scene, samples[scene].back().ms);
+      std::fprintf(stderr, "%dx%d scene %2d: %7.1f ms\n", size.width, size.height, scene,
+                   samples[scene].back().ms);
     }
   }
   std::vector<Fit> fits;

@@ -35,7 +35,8 @@ TEST(ShowtoolShardCosts, ShardsTileTheSpanWithEqualEstimatedCosts) {
   const showtool::CaptureSpan show = showtool::spanOf(0.0, showtool::kShowEndSeconds, {30, 1});
   const std::vector<Case> cases = {
       {"the whole show at 1280x720", show, {1280, 720}},
-      {"the whole show at 16x9, 60000/1001 fps", showtool::spanOf(0.0, showtool::kShowEndSeconds, {60000, 1001}),
+      {"the whole show at 16x9, 60000/1001 fps",
+       showtool::spanOf(0.0, showtool::kShowEndSeconds, {60000, 1001}),
        {16, 9}},
       {"a span across a city and a water scene", spanOfFrames(2000, 700), {640, 360}},
       {"a few frames over a cut", spanOfFrames(100, 10, {10, 1}), {64, 36}},
@@ -66,7 +67,8 @@ TEST(ShowtoolShardCosts, ShardsTileTheSpanWithEqualEstimatedCosts) {
         next += one.frameCount;
         shares += plan.costShare;
         double cost = 0;
-        for (long long n = one.firstFrame; n < one.firstFrame + one.frameCount; ++n) cost += frameCost(c.span, n, c.size);
+        for (long long n = one.firstFrame; n < one.firstFrame + one.frameCount; ++n)
+          cost += frameCost(c.span, n, c.size);
         EXPECT_NEAR(plan.costShare, cost / total, 1e-4) << name << ", shard " << k;  // whole microseconds
         // A boundary falls before the frame that would pass the share; giving every shard a
         // frame may move it by one frame more.

@@ -208,14 +208,17 @@ void addCaptureCommand(CLI::App& app, CommandRunner& chosen) {
   command->add_flag("--quiet", options->quiet, "No progress on stderr");
   command->add_option("--crf", options->crf, "x264 quality: 0 is lossless, 51 the worst")
       ->capture_default_str();
-  command->add_option("--shard", options->shard,
-                      "Render only the K-th of N runs of the span's frames of near-equal estimated cost (K from "
-                      "0), as an MP4 segment for showtool join, or as its PNG frames");
-  command->add_option("--textures", options->textures,
-                      "Load the noise and lens dirt from DIR, as showtool textures --size (the same) --out DIR "
-                      "wrote them, instead of generating them");
-  command->add_flag("--dry-run", options->dryRun,
-                    "Check the options and print the frames to render (and every shard's), without rendering");
+  command->add_option(
+      "--shard", options->shard,
+      "Render only the K-th of N runs of the span's frames of near-equal estimated cost (K from "
+      "0), as an MP4 segment for showtool join, or as its PNG frames");
+  command->add_option(
+      "--textures", options->textures,
+      "Load the noise and lens dirt from DIR, as showtool textures --size (the same) --out DIR "
+      "wrote them, instead of generating them");
+  command->add_flag(
+      "--dry-run", options->dryRun,
+      "Check the options and print the frames to render (and every shard's), without rendering");
   command->callback([options, &chosen] { chosen = [options] { return runCapture(*options); }; });
 }
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "show/render_targets.h"
 #include "tools/showtool/core/args.h"
 #include "tools/showtool/commands/commands.h"
 #include "tools/showtool/media/images.h"
 #include "tools/showtool/system/output.h"
-#include "show/render_targets.h"
 #include "tools/showtool/render/generated_textures.h"
 #include "tools/showtool/render/renderer.h"
 

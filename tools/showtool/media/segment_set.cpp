@@ -56,8 +56,8 @@ std::vector<NamedSegment> orderShards(const std::vector<NamedSegment>& segments)
     const NamedSegment* segment = byShard[static_cast<std::size_t>(k)];
     if (segment == nullptr) {
       const Shard missing{k, reference.shard.count};
-      throw ToolError(shardPhrase(missing) + " (" + framesPhrase(shardOf(reference.span, missing, reference.size)) +
-                      ") is missing");
+      throw ToolError(shardPhrase(missing) + " (" +
+                      framesPhrase(shardOf(reference.span, missing, reference.size)) + ") is missing");
     }
     ordered.push_back(*segment);
   }

@@ -18,8 +18,8 @@ FloatImage readPart(const std::string& directory, const std::string& file, int c
     throw ToolError(std::string(option) + " " + error.what());
   }
   if (image.channels != channels) {
-    throw ToolError(std::string(option) + " " + directory + "/" + file + ": " + std::to_string(image.channels) +
-                    " channels, expected " + std::to_string(channels));
+    throw ToolError(std::string(option) + " " + directory + "/" + file + ": " +
+                    std::to_string(image.channels) + " channels, expected " + std::to_string(channels));
   }
   if (image.width != size.width || image.height != size.height) {
     const bool screenSized = size.width == screen.width && size.height == screen.height;

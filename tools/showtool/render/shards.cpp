@@ -30,7 +30,8 @@ std::vector<std::int64_t> costsBefore(const CaptureSpan& span, Size size) {
   for (long long i = 0; i < span.frameCount; ++i) {
     const player::ShowTime time = timeOfFrame(span.firstFrame + i, span.rate.num, span.rate.den);
     const auto micro = static_cast<std::int64_t>(std::llround(1e6 * estimatedFrameSeconds(time, size)));
-    before[static_cast<std::size_t>(i) + 1] = before[static_cast<std::size_t>(i)] + std::max<std::int64_t>(1, micro);
+    before[static_cast<std::size_t>(i) + 1] =
+        before[static_cast<std::size_t>(i)] + std::max<std::int64_t>(1, micro);
   }
   return before;
 }
@@ -45,15 +46,18 @@ std::vector<long long> boundaries(const std::vector<std::int64_t>& before, long 
   long long i = 0;
   for (long long k = 0; k <= count; ++k) {
     const __int128 target = total * k;
-    while (i < frames && static_cast<__int128>(before[static_cast<std::size_t>(i) + 1]) * count <= target) ++i;
+    while (i < frames && static_cast<__int128>(before[static_cast<std::size_t>(i) + 1]) * count <= target)
+      ++i;
     b[static_cast<std::size_t>(k)] = i;
   }
   if (frames >= count) {
     for (long long k = 1; k < count; ++k) {
-      b[static_cast<std::size_t>(k)] = std::max(b[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k) - 1] + 1);
+      b[static_cast<std::size_t>(k)] =
+          std::max(b[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k) - 1] + 1);
     }
     for (long long k = count - 1; k >= 0; --k) {
-      b[static_cast<std::size_t>(k)] = std::min(b[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k) + 1] - 1);
+      b[static_cast<std::size_t>(k)] =
+          std::min(b[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k) + 1] - 1);
     }
   }
   return b;
@@ -70,9 +74,9 @@ const Placement& placementOf(const CaptureSpan& span, long long count, Size size
   thread_local long long lastCount = 0;
   thread_local Size lastSize;
   thread_local Placement last;
-  if (lastCount != count || lastSpan.firstFrame != span.firstFrame || lastSpan.frameCount != span.frameCount ||
-      lastSpan.rate.num != span.rate.num || lastSpan.rate.den != span.rate.den || lastSize.width != size.width ||
-      lastSize.height != size.height) {
+  if (lastCount != count || lastSpan.firstFrame != span.firstFrame ||
+      lastSpan.frameCount != span.frameCount || lastSpan.rate.num != span.rate.num ||
+      lastSpan.rate.den != span.rate.den || lastSize.width != size.width || lastSize.height != size.height) {
     last.before = costsBefore(span, size);
     last.starts = boundaries(last.before, count);
     lastSpan = span;
@@ -109,7 +113,8 @@ CaptureSpan shardOf(const CaptureSpan& span, Shard shard, Size size) {
   const std::vector<long long>& starts = placementOf(span, shard.count, size).starts;
   CaptureSpan part = span;
   part.firstFrame = span.firstFrame + starts[static_cast<std::size_t>(shard.index)];
-  part.frameCount = starts[static_cast<std::size_t>(shard.index) + 1] - starts[static_cast<std::size_t>(shard.index)];
+  part.frameCount =
+      starts[static_cast<std::size_t>(shard.index) + 1] - starts[static_cast<std::size_t>(shard.index)];
   return part;
 }
 
