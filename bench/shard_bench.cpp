@@ -8,23 +8,30 @@
 //   window_s     SDL and the GL context (measured once, at the first size run)
 //   identity_s   hashing the executable for the segment's build identity
 //   startup_s    programs, render targets and the warm-up frame that generates the textures
+//   startup_loaded_s  programs, render targets and the textures read from files instead
+//                (capture --textures), which needs no warm-up frame
 //   replay_s     replaying the uniforms of every earlier scene before a shard starting in the
 //                last scene, the longest replay
 //   compile_s    the first frame of a scene minus the next one: llvmpipe compiles a program at
 //                its first draw (Mesa's shader cache on disk cuts that on later runs; run with
 //                MESA_SHADER_CACHE_DISABLE=true for a node's first run)
 //   segment_s    ffmpeg's start and finish for a one-frame segment, its hash and tagging
-//   fixed_s      their sum
+//   fixed_s      their sum; fixed_loaded_s with startup_loaded_s instead of startup_s;
+//                fixed_frames, fixed_loaded_frames: the same in mean frames of the show
 //   frame_s      one frame as a capture renders and reads it back, the mean over the show
 //                at 30 fps, each scene's frames costing what a frame in it measured (after
 //                a first frame there, so no compiling)
 //   min_shard_frames  the fewest frames for which fixed_s stays under 5 % of a shard
 //   speedup_8, speedup_32  one machine's time for the whole show at 30 fps over the time of
-//                M machines with one shard each: scenes differ in cost, so the slowest shard
-//                sets the pace; _4x_shards: with four shards per machine, each machine taking
-//                the next shard when free. The join (a few seconds) is left out
+//                M machines with one shard each, shards placed by estimated cost as capture
+//                places them, each frame costing what its scene measured here, each shard the
+//                fixed cost with loaded textures; _4x_shards: with four shards per machine, each
+//                machine taking the next shard when free; the job that makes the textures runs
+//                first; even_: shards of equal frame counts and generated textures, as before.
+//                The join (a few seconds) is left out
 // BM_ShardProcess checks the sum from outside: it runs `showtool capture --shard 0/1` for one
-// frame and for a few frames starting in the last scene, and fits time = fixed + n x frame.
+// frame and for a few frames starting in the last scene, and fits time = fixed + n x frame;
+// the third argument 1 adds --textures (made once beforehand by showtool textures).
 // The cpu_ counters of both repeat the figures in CPU time (of the process with llvmpipe's
 // threads, and of the ffmpeg children): on a machine shared with other work they move far
 // less than wall time does, and they show the work a machine of its own would do.
@@ -54,7 +61,9 @@
 #include "tools/showtool/media/encoder.h"
 #include "tools/showtool/media/segment_file.h"
 #include "tools/showtool/render/capture_pipeline.h"
+#include "tools/showtool/render/generated_textures.h"
 #include "tools/showtool/render/renderer.h"
+#include "tools/showtool/render/shards.h"
 
 namespace {
 
@@ -108,14 +117,28 @@ void reportShardFigures(benchmark::State& state, const std::string& prefix, doub
 // Wall time of a whole-show capture split into `shards` shards and run on `machines`
 // machines that each take the next shard when free, as Slurm starts array tasks: every
 // shard costs `fixed` plus its frames, each frame its scene's cost.
-double clusterRunSeconds(const std::vector<double>& sceneFrameSeconds, double fixed, int machines,
-                         int shards) {
+// Shards of equal frame counts, as capture placed them before it knew what scenes cost.
+showtool::CaptureSpan evenShardOf(const showtool::CaptureSpan& span, showtool::Shard shard) {
+  showtool::CaptureSpan part = span;
+  part.firstFrame = span.firstFrame + span.frameCount * shard.index / shard.count;
+  part.frameCount =
+      span.frameCount * (shard.index + 1) / shard.count - span.frameCount * shard.index / shard.count;
+  return part;
+}
+
+enum class Placement { kByCost, kEven };
+
+// `before`: what runs before any shard starts (the job that makes the textures).
+double clusterRunSeconds(const std::vector<double>& sceneFrameSeconds, double fixed, int machines, int shards,
+                         showtool::Size size, Placement placement = Placement::kByCost, double before = 0.0) {
   const showtool::CaptureSpan show = showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate);
   std::priority_queue<double, std::vector<double>, std::greater<>> freeAt;
-  for (int m = 0; m < machines; ++m) freeAt.push(0.0);
+  for (int m = 0; m < machines; ++m) freeAt.push(before);
   double end = 0.0;
   for (int k = 0; k < shards; ++k) {
-    const showtool::CaptureSpan part = showtool::shardOf(show, {k, shards});
+    const showtool::CaptureSpan part = placement == Placement::kByCost
+                                           ? showtool::shardOf(show, {k, shards}, size)
+                                           : evenShardOf(show, {k, shards});
     double cost = fixed;
     for (long long n = part.firstFrame; n < part.firstFrame + part.frameCount; ++n) {
       cost += sceneFrameSeconds[player::findScene(showtool::timeOfFrame(n, kRate.num, kRate.den).beats)];
@@ -130,15 +153,48 @@ double clusterRunSeconds(const std::vector<double>& sceneFrameSeconds, double fi
 
 // Speed-ups over one machine for the whole show at 30 fps: one shard per machine, and four
 // per machine (the slowest shard weighs less when machines pick up shards as they finish).
+// One machine pays the fixed cost once, with the textures generated in place; a cluster first
+// makes the textures (`texturesJob`), then every shard loads them.
 void reportSpeedups(benchmark::State& state, const std::string& prefix,
-                    const std::vector<double>& sceneFrameSeconds, double fixed) {
-  const double oneMachine = clusterRunSeconds(sceneFrameSeconds, fixed, 1, 1);
+                    const std::vector<double>& sceneFrameSeconds, double fixed, double fixedLoaded,
+                    double texturesJob, showtool::Size size) {
+  const double oneMachine = clusterRunSeconds(sceneFrameSeconds, fixed, 1, 1, size);
   for (int machines : {8, 32}) {
     const std::string name = prefix + "speedup_" + std::to_string(machines);
-    state.counters[name] = oneMachine / clusterRunSeconds(sceneFrameSeconds, fixed, machines, machines);
+    state.counters[name] = oneMachine / clusterRunSeconds(sceneFrameSeconds, fixedLoaded, machines, machines,
+                                                          size, Placement::kByCost, texturesJob);
     state.counters[name + "_4x_shards"] =
-        oneMachine / clusterRunSeconds(sceneFrameSeconds, fixed, machines, 4 * machines);
+        oneMachine / clusterRunSeconds(sceneFrameSeconds, fixedLoaded, machines, 4 * machines, size,
+                                       Placement::kByCost, texturesJob);
+    state.counters[prefix + "even_speedup_" + std::to_string(machines)] =
+        oneMachine / clusterRunSeconds(sceneFrameSeconds, fixed, machines, machines, size, Placement::kEven);
   }
+}
+
+// `showtool textures` for `size` into a fresh folder under /tmp; returns the folder.
+std::string makeTextureFiles(showtool::Size size) {
+  const std::string folder = "/tmp/shard_bench_textures_" + std::to_string(getpid()) + "_" +
+                             std::to_string(size.width) + "x" + std::to_string(size.height);
+  const std::string sizeText = std::to_string(size.width) + "x" + std::to_string(size.height);
+  const pid_t child = fork();
+  if (child == 0) {
+    execl(SHOWTOOL_PATH, "showtool", "textures", "--size", sizeText.c_str(), "--out", folder.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "showtool textures failed\n");
+  return folder;
+}
+
+void removeTextureFiles(const std::string& folder) {
+  for (const showtool::GeneratedTexture& texture : showtool::kGeneratedTextures) {
+    for (const char* ending : {".pfm", "-alpha.pfm", ".png", "-alpha.png"}) {
+      std::remove((folder + "/" + texture.name + ending).c_str());
+    }
+  }
+  rmdir(folder.c_str());
 }
 
 void BM_ShardFixedCost(benchmark::State& state) {
@@ -148,10 +204,19 @@ void BM_ShardFixedCost(benchmark::State& state) {
   const std::string video = "/tmp/shard_bench_" + std::to_string(getpid()) + ".mp4";
   const std::string segment = "/tmp/shard_bench_" + std::to_string(getpid()) + "_tagged.mp4";
 
-  Cost startup, replay, compile, segmentCost;
+  const std::string textureFolder = makeTextureFiles(size);
+
+  Cost startup, startupLoaded, replay, compile, segmentCost;
   std::vector<Cost> sceneFrame(show::kSceneCount);
   for (auto _ : state) {
     std::optional<showtool::ShowRenderer> renderer;
+    startupLoaded = costOf([&] {
+      const showtool::GeneratedTextures textures =
+          showtool::readGeneratedTextures(textureFolder, size, "--textures");
+      renderer.emplace(size, &textures);
+      glFinish();
+    });
+    renderer.reset();
     startup = costOf([&] {
       renderer.emplace(size);
       glFinish();
@@ -195,21 +260,31 @@ void BM_ShardFixedCost(benchmark::State& state) {
   }
   std::remove(video.c_str());
   std::remove(segment.c_str());
-  state.counters["window_s"] = window.wall;
-  state.counters["identity_s"] = identity.wall;
-  state.counters["startup_s"] = startup.wall;
-  state.counters["replay_s"] = replay.wall;
-  state.counters["compile_s"] = compile.wall;
-  state.counters["segment_s"] = segmentCost.wall;
+  removeTextureFiles(textureFolder);
+  for (const auto& [name, cost] : {std::pair{"window_s", window},
+                                   {"identity_s", identity},
+                                   {"startup_s", startup},
+                                   {"startup_loaded_s", startupLoaded},
+                                   {"replay_s", replay},
+                                   {"compile_s", compile},
+                                   {"segment_s", segmentCost}}) {
+    state.counters[name] = cost.wall;
+    state.counters[std::string("cpu_") + name] = cost.cpu;
+  }
   const Cost fixed = window + identity + startup + replay + compile + segmentCost;
+  const Cost fixedLoaded = fixed - startup + startupLoaded;
   const double showFrames =
       static_cast<double>(showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate).frameCount);
   for (const auto& [prefix, pick] :
        {std::pair{std::string(""), &Cost::wall}, {std::string("cpu_"), &Cost::cpu}}) {
     std::vector<double> perScene;
     for (const Cost& cost : sceneFrame) perScene.push_back(cost.*pick);
-    reportShardFigures(state, prefix, fixed.*pick, clusterRunSeconds(perScene, 0.0, 1, 1) / showFrames);
-    reportSpeedups(state, prefix, perScene, fixed.*pick);
+    const double meanFrame = clusterRunSeconds(perScene, 0.0, 1, 1, size) / showFrames;
+    reportShardFigures(state, prefix, fixed.*pick, meanFrame);
+    state.counters[prefix + "fixed_loaded_s"] = fixedLoaded.*pick;
+    state.counters[prefix + "fixed_frames"] = fixed.*pick / meanFrame;
+    state.counters[prefix + "fixed_loaded_frames"] = fixedLoaded.*pick / meanFrame;
+    reportSpeedups(state, prefix, perScene, fixed.*pick, fixedLoaded.*pick, (window + startup).*pick, size);
   }
 }
 
@@ -218,7 +293,7 @@ struct ProcessCost {
 };
 
 // `showtool capture --shard 0/1` of `frames` frames from the start of the last scene.
-ProcessCost shardProcessCost(showtool::Size size, int frames) {
+ProcessCost shardProcessCost(showtool::Size size, int frames, const std::string& textureFolder) {
   const std::string out = "/tmp/shard_bench_process_" + std::to_string(getpid()) + ".mp4";
   char from[32], to[32], sizeText[32];
   std::snprintf(from, sizeof from, "%.6f", sceneStartSeconds(kLastScene));
@@ -228,8 +303,14 @@ ProcessCost shardProcessCost(showtool::Size size, int frames) {
   const double seconds = secondsOf([&] {
     const pid_t child = fork();
     if (child == 0) {
-      execl(SHOWTOOL_PATH, "showtool", "capture", "--shard", "0/1", "--fps", "30", "--from", from, "--to", to,
-            "--size", sizeText, "--quiet", "--out", out.c_str(), static_cast<char*>(nullptr));
+      if (textureFolder.empty()) {
+        execl(SHOWTOOL_PATH, "showtool", "capture", "--shard", "0/1", "--fps", "30", "--from", from, "--to",
+              to, "--size", sizeText, "--quiet", "--out", out.c_str(), static_cast<char*>(nullptr));
+      } else {
+        execl(SHOWTOOL_PATH, "showtool", "capture", "--shard", "0/1", "--fps", "30", "--from", from, "--to",
+              to, "--size", sizeText, "--quiet", "--out", out.c_str(), "--textures", textureFolder.c_str(),
+              static_cast<char*>(nullptr));
+      }
       _exit(127);
     }
     int status = 0;
@@ -243,11 +324,13 @@ ProcessCost shardProcessCost(showtool::Size size, int frames) {
 void BM_ShardProcess(benchmark::State& state) {
   const showtool::Size size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
   const int frames = static_cast<int>(state.range(2));
+  const std::string textureFolder = state.range(3) != 0 ? makeTextureFiles(size) : "";
   ProcessCost one, many;
   for (auto _ : state) {
-    one = shardProcessCost(size, 1);
-    many = shardProcessCost(size, frames);
+    one = shardProcessCost(size, 1, textureFolder);
+    many = shardProcessCost(size, frames, textureFolder);
   }
+  if (!textureFolder.empty()) removeTextureFiles(textureFolder);
   const double frame = (many.seconds - one.seconds) / (frames - 1);
   const double cpuFrame = (many.cpuSeconds - one.cpuSeconds) / (frames - 1);
   state.counters["one_frame_shard_s"] = one.seconds;
@@ -257,8 +340,10 @@ void BM_ShardProcess(benchmark::State& state) {
 
 BENCHMARK(BM_ShardFixedCost)->Args({1280, 720})->Args({320, 180})->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ShardProcess)
-    ->Args({320, 180, 31})  // width, height, frames of the longer shard
-    ->Args({1280, 720, 6})
+    ->Args({320, 180, 31, 0})  // width, height, frames of the longer shard, --textures
+    ->Args({320, 180, 31, 1})
+    ->Args({1280, 720, 6, 0})
+    ->Args({1280, 720, 6, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -19,6 +19,7 @@
 #include "tools/showtool/system/output.h"
 #include "tools/showtool/media/segment_file.h"
 #include "tools/showtool/render/capture_pipeline.h"
+#include "tools/showtool/render/generated_textures.h"
 #include "tools/showtool/render/renderer.h"
 #include "tools/showtool/render/shards.h"
 
@@ -38,6 +39,7 @@ struct CaptureOptions {
   std::string shard;
   std::string crf = "18";
   bool dryRun = false;
+  std::string textures;
 };
 
 int parseCrf(const std::string& text) {
@@ -63,14 +65,24 @@ std::string shardPhrase(Shard shard) {
   return "shard " + std::to_string(shard.index) + "/" + std::to_string(shard.count);
 }
 
-// The plan on stdout, one line each, for --dry-run and for scripts that split a capture:
+// The plan on stdout, one line each, for --dry-run and for scripts that split a capture: the
+// span, and with --shard K/N every shard of N with its share of the estimated cost.
 //   span: frames 900 to 959, 60 frames
-//   shard 2/4: frames 930 to 944, 15 frames
-void printPlan(const CaptureSpan& span, const std::optional<Shard>& shard, const CaptureSpan& part) {
+//   shard 0/2: frames 900 to 941, 42 frames, 50.0% of the estimated cost
+//   shard 1/2: frames 942 to 959, 18 frames, 50.0% of the estimated cost
+void printPlan(const CaptureSpan& span, const std::optional<Shard>& shard, Size size) {
   std::printf("span: %s\n", framesPhrase(span).c_str());
-  if (shard) {
-    std::printf("%s: %s\n", shardPhrase(*shard).c_str(),
-                part.frameCount > 0 ? framesPhrase(part).c_str() : "no frame");
+  if (!shard) return;
+  const std::vector<ShardPlan> plans = planShards(span, shard->count, size);
+  for (long long k = 0; k < shard->count; ++k) {
+    const ShardPlan& plan = plans[static_cast<std::size_t>(k)];
+    const std::string name = shardPhrase({k, shard->count});
+    if (plan.frames.frameCount == 0) {
+      std::printf("%s: no frame\n", name.c_str());
+    } else {
+      std::printf("%s: %s, %.1f%% of the estimated cost\n", name.c_str(), framesPhrase(plan.frames).c_str(),
+                  100.0 * plan.costShare);
+    }
   }
 }
 
@@ -102,12 +114,12 @@ int runCapture(const CaptureOptions& options) {
   CaptureSpan part = span;
   if (!options.shard.empty()) {
     shard = parseShard(options.shard, "--shard");
-    part = shardOf(span, *shard);
+    part = shardOf(span, *shard, size);
   }
   const bool segment = shard && !toFrames;
   if (segment) refuseUnjoinableSegment(options, *shard, span, part);
   if (options.dryRun) {
-    printPlan(span, shard, part);
+    printPlan(span, shard, size);
     return 0;
   }
   if (part.frameCount == 0) {
@@ -115,6 +127,10 @@ int runCapture(const CaptureOptions& options) {
       std::fprintf(stderr, "%s holds no frame: nothing to write\n", shardPhrase(*shard).c_str());
     return 0;
   }
+
+  // Read before any output exists, so that textures that do not fit fail at once.
+  std::optional<GeneratedTextures> textures;
+  if (!options.textures.empty()) textures = readGeneratedTextures(options.textures, size, "--textures");
 
   std::optional<AtomicOutput> video;
   std::optional<OutputSet> frames;
@@ -148,7 +164,8 @@ int runCapture(const CaptureOptions& options) {
   }
 
   openRenderWindow(size);
-  ShowRenderer renderer(size);
+  ShowRenderer renderer(size, textures ? &*textures : nullptr);
+  textures.reset();  // uploaded: the memory is better left to the frame queue
   {
     std::optional<ProgressLine> progress;
     if (!options.quiet) progress.emplace(part.frameCount, "frame", "fps");
@@ -191,11 +208,17 @@ void addCaptureCommand(CLI::App& app, CommandRunner& chosen) {
   command->add_flag("--quiet", options->quiet, "No progress on stderr");
   command->add_option("--crf", options->crf, "x264 quality: 0 is lossless, 51 the worst")
       ->capture_default_str();
-  command->add_option("--shard", options->shard,
-                      "Render only the K-th of N near-equal runs of the span's frames (K from 0), as an MP4 "
-                      "segment for showtool join, or as its PNG frames");
-  command->add_flag("--dry-run", options->dryRun,
-                    "Check the options and print the frames to render (and the shard's), without rendering");
+  command->add_option(
+      "--shard", options->shard,
+      "Render only the K-th of N runs of the span's frames of near-equal estimated cost (K from "
+      "0), as an MP4 segment for showtool join, or as its PNG frames");
+  command->add_option(
+      "--textures", options->textures,
+      "Load the noise and lens dirt from DIR, as showtool textures --size (the same) --out DIR "
+      "wrote them, instead of generating them");
+  command->add_flag(
+      "--dry-run", options->dryRun,
+      "Check the options and print the frames to render (and every shard's), without rendering");
   command->callback([options, &chosen] { chosen = [options] { return runCapture(*options); }; });
 }
 

@@ -12,6 +12,7 @@
 #include "show/render_targets.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/core/show_time.h"
+#include "tools/showtool/render/generated_textures.h"
 #include "tools/showtool/render/memory_budget.h"
 
 namespace showtool {
@@ -52,13 +53,37 @@ void openRenderWindow(Size size) {
   gWindowSize = size;
 }
 
-ShowRenderer::ShowRenderer(Size screen) {
+namespace {
+
+void uploadGeneratedTextures(const player::GpuState& gpu, const GeneratedTextures& generated, Size screen) {
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (int t = 0; t < kGeneratedTextureCount; ++t) {
+    const Size size = generatedTextureSize(kGeneratedTextures[t], screen);
+    glBindTexture(GL_TEXTURE_2D, gpu.textures[show::firstTexture(kGeneratedTextures[t].target)]);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width, size.height, GL_RGBA, GL_FLOAT,
+                    generated.rgba[t].data());
+  }
+  throwOnGlError("uploading the generated textures");
+}
+
+}  // namespace
+
+ShowRenderer::ShowRenderer(Size screen, const GeneratedTextures* generated) {
   gpu_.screenWidth = screen.width;
   gpu_.screenHeight = screen.height;
   for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu_, i);
   player::createRenderTargets(gpu_);
-  player::renderFrame(gpu_, 0.0f, 0.0f, true);  // fills the noise and lens-dirt textures
-  throwOnGlError("the warm-up frame");
+  if (generated) {
+    // Without the generators nothing of the warm-up frame is needed: every pass writes its
+    // target before a later pass of the frame reads it, and every uniform it sets is set again
+    // before the first frame (by that frame, or by the replay of the scenes before it). Leaving
+    // it out saves a whole frame of a shard's fixed cost.
+    uploadGeneratedTextures(gpu_, *generated, screen);
+  } else {
+    player::renderFrame(gpu_, 0.0f, 0.0f, true);  // fills the noise and lens-dirt textures
+    throwOnGlError("the warm-up frame");
+  }
 }
 
 void ShowRenderer::catchUpTo(player::ShowTime time) {
