@@ -132,12 +132,14 @@ int runCapture(const CaptureOptions& options) {
       writePng(frames->add(name), {size.width, size.height, 3, rgb.data()});
     };
   } else {
+    const std::string music = segment ? "" : chooseMusicFile(options.audio, options.noAudio);
+    refuseOverlappingFiles({{"--out", options.out}}, {{"the soundtrack", music}});
     video.emplace(options.out);
     if (segment) encoded.emplace(options.out + ".encoding" + kSegmentExtension);
     EncoderRequest request{size,
                            rate,
                            segment ? encoded->temporaryPath() : video->temporaryPath(),
-                           segment ? "" : chooseMusicFile(options.audio, options.noAudio),
+                           music,
                            part.firstSeconds(),
                            part.durationSeconds(),
                            crf};
