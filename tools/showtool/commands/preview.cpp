@@ -3,6 +3,7 @@
 // shader edits shown as they are saved (--watch). The run itself is preview/session.cpp.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -44,7 +45,10 @@ int runPreviewCommand(const PreviewOptions& options) {
       if (!isReadableFile(options.audio)) throw ToolError("--audio " + options.audio + ": no readable file");
       settings.music = options.audio;
       settings.musicRequired = true;
-    } else if (isReadableFile(kDefaultMusicFile)) {
+    } else if (const std::string problem = defaultMusicProblem(); !problem.empty()) {
+      std::fprintf(stderr, "showtool: %s; previewing without music (--no-audio leaves it out quietly)\n",
+                   problem.c_str());
+    } else {
       settings.music = kDefaultMusicFile;
     }
   }

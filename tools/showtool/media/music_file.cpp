@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/media/probe.h"
@@ -15,6 +17,21 @@ bool isReadableFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 
+std::string defaultMusicProblem() {
+  const std::string name = kDefaultMusicFile;
+  struct stat info {};
+  if (lstat(name.c_str(), &info) != 0) {
+    return errno == ENOENT ? "no " + name + " in the working directory" : name + ": " + std::strerror(errno);
+  }
+  if (stat(name.c_str(), &info) != 0) {
+    return errno == ENOENT ? name + " is a link to nothing" : name + ": " + std::strerror(errno);
+  }
+  if (S_ISDIR(info.st_mode)) return name + " is a directory";
+  if (!S_ISREG(info.st_mode)) return name + " is not a regular file";
+  if (access(name.c_str(), R_OK) != 0) return name + ": " + std::strerror(errno);
+  return "";
+}
+
 std::string chooseMusicFile(const std::string& audioOption, bool noAudio) {
   if (noAudio) return "";
   if (!audioOption.empty()) {
@@ -24,7 +41,12 @@ std::string chooseMusicFile(const std::string& audioOption, bool noAudio) {
     if (!info.hasAudio) throw ToolError("--audio " + audioOption + ": holds no sound");
     return audioOption;
   }
-  if (!isReadableFile(kDefaultMusicFile)) return "";
+  const std::string problem = defaultMusicProblem();
+  if (!problem.empty()) {
+    std::fprintf(stderr, "showtool: %s; writing the video in silence (--no-audio leaves it out quietly)\n",
+                 problem.c_str());
+    return "";
+  }
   const MediaInfo info = probeMedia(kDefaultMusicFile, false);
   if (info.readable && info.hasAudio) return kDefaultMusicFile;
   std::fprintf(stderr,

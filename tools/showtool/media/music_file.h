@@ -15,9 +15,16 @@ inline constexpr const char* kDefaultMusicFile = "Vantorel.mp3";
 // or never end.
 bool isReadableFile(const std::string& path);
 
+// Why the default soundtrack in the working directory cannot be opened ("no Vantorel.mp3 in
+// the working directory", "Vantorel.mp3 is a directory", "... is a link to nothing"), or ""
+// when it is a readable regular file. Its absence is said too: a silent result is never a
+// surprise.
+std::string defaultMusicProblem();
+
 // The file is checked with ffprobe before anything renders. Throws ToolError when --audio names
-// no readable file, or one that cannot be decoded or holds no sound; a default file that cannot
-// be decoded is only picked up, so like the players' it becomes one warning line and silence.
+// no readable file, or one that cannot be decoded or holds no sound; a default file that is
+// missing, not a readable file or cannot be decoded is only picked up, so like the players' it
+// becomes one warning line and silence.
 std::string chooseMusicFile(const std::string& audioOption, bool noAudio);
 
 }  // namespace showtool
