@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -108,8 +109,8 @@ std::vector<std::string> joinArguments(const std::string& listPath, const Captur
 int runJoin(const JoinOptions& options) {
   if (options.out.empty()) throw ToolError("give the joined video's name with --out FILE");
   if (options.segments.empty()) throw ToolError("give the segments to join");
-  const std::string music = chooseMusicFile(options.audio, options.noAudio);
-  std::vector<NamedFile> inputs = {{"the soundtrack", music}};
+  const MusicChoice music = chooseMusicFile(options.audio, options.noAudio);
+  std::vector<NamedFile> inputs = {{"the soundtrack", music.path}};
   for (const std::string& path : options.segments) inputs.push_back({"the segment", path});
   refuseOverlappingFiles({{"--out", options.out}}, inputs);
   AtomicOutput video(options.out);  // an unwritable destination fails before any work
@@ -125,13 +126,18 @@ int runJoin(const JoinOptions& options) {
     }
   }
   const std::vector<NamedSegment> ordered = orderShards(segments);
+  music.warnIfSilent();
   noteMixedDrivers(ordered);
   const CaptureSpan& span = ordered.front().info.span;
 
-  AtomicOutput list(options.out + ".segments.ffconcat");  // never committed: removed at the end
+  // Never committed: removed at the end. Beside the output where that is a file, in the
+  // temporary directory where the output is a device or a FIFO (nothing may be made in /dev).
+  const std::string listBeside =
+      video.writesDirectly() ? std::filesystem::temp_directory_path().string() + "/showtool-join" : options.out;
+  AtomicOutput list(listBeside + ".segments.ffconcat");
   writeConcatList(list.temporaryPath(), ordered);
   const std::vector<std::string> args =
-      joinArguments(list.temporaryPath(), span, music, video);
+      joinArguments(list.temporaryPath(), span, music.path, video);
   ToolRun run;
   {
     std::optional<ProgressLine> progress;

@@ -3,7 +3,6 @@
 // shader edits shown as they are saved (--watch). The run itself is preview/session.cpp.
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -46,8 +45,7 @@ int runPreviewCommand(const PreviewOptions& options) {
       settings.music = options.audio;
       settings.musicRequired = true;
     } else if (const std::string problem = defaultMusicProblem(); !problem.empty()) {
-      std::fprintf(stderr, "showtool: %s; previewing without music (--no-audio leaves it out quietly)\n",
-                   problem.c_str());
+      settings.musicNote = problem;
     } else {
       settings.music = kDefaultMusicFile;
     }

@@ -32,28 +32,27 @@ std::string defaultMusicProblem() {
   return "";
 }
 
-std::string chooseMusicFile(const std::string& audioOption, bool noAudio) {
-  if (noAudio) return "";
+MusicChoice chooseMusicFile(const std::string& audioOption, bool noAudio) {
+  if (noAudio) return {};
   if (!audioOption.empty()) {
     if (!isReadableFile(audioOption)) throw ToolError("--audio " + audioOption + ": no readable file");
     const MediaInfo info = probeMedia(audioOption, false);
     if (!info.readable) throw ToolError("--audio " + audioOption + ": cannot be decoded: " + info.problem);
     if (!info.hasAudio) throw ToolError("--audio " + audioOption + ": holds no sound");
-    return audioOption;
+    return {audioOption, ""};
   }
-  const std::string problem = defaultMusicProblem();
-  if (!problem.empty()) {
-    std::fprintf(stderr, "showtool: %s; writing the video in silence (--no-audio leaves it out quietly)\n",
-                 problem.c_str());
-    return "";
+  std::string problem = defaultMusicProblem();
+  if (problem.empty()) {
+    const MediaInfo info = probeMedia(kDefaultMusicFile, false);
+    if (info.readable && info.hasAudio) return {kDefaultMusicFile, ""};
+    problem = std::string(kDefaultMusicFile) + " cannot be decoded (" +
+              (info.readable ? "it holds no sound" : info.problem) + ")";
   }
-  const MediaInfo info = probeMedia(kDefaultMusicFile, false);
-  if (info.readable && info.hasAudio) return kDefaultMusicFile;
-  std::fprintf(stderr,
-               "showtool: %s cannot be decoded (%s); writing the video in silence (--no-audio leaves it out "
-               "quietly)\n",
-               kDefaultMusicFile, info.readable ? "it holds no sound" : info.problem.c_str());
-  return "";
+  return {"", "showtool: " + problem + "; writing the video in silence (--no-audio leaves it out quietly)"};
+}
+
+void MusicChoice::warnIfSilent() const {
+  if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
 }
 
 }  // namespace showtool
