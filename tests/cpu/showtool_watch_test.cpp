@@ -87,8 +87,8 @@ TEST(ShaderFileWatch, SeesRemovalsAndThingsNeverWrittenAndAGoneFolderOnce) {
   fs::rename(folder.path / "post/d.glsl", folder.path / "post/d.glsl~");
   fs::create_symlink("/dev/zero", folder.path / "post/e.glsl.new");
   fs::rename(folder.path / "post/e.glsl.new", folder.path / "post/e.glsl");
-  EXPECT_EQ(watch.changed(),
-            (std::vector<std::string>{"lib/a.glsl", "lib/b.glsl", "lib/c.glsl", "post/d.glsl", "post/e.glsl"}));
+  EXPECT_EQ(watch.changed(), (std::vector<std::string>{"lib/a.glsl", "lib/b.glsl", "lib/c.glsl",
+                                                       "post/d.glsl", "post/e.glsl"}));
 
   // A regular file being made is reported when it is closed, not while it is still empty.
   const int fd = open((folder.path / "lib/a.glsl").c_str(), O_WRONLY | O_CREAT, 0644);
@@ -102,8 +102,9 @@ TEST(ShaderFileWatch, SeesRemovalsAndThingsNeverWrittenAndAGoneFolderOnce) {
   watch.changed();
   fs::create_directories(folder.path);  // for the fixture to remove
   EXPECT_TRUE(watch.changed().empty());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "showtool: " + folder.path.string() + ": the watched folder is gone; the last good programs stay\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "showtool: " + folder.path.string() + ": the watched folder is gone; the last good programs stay\n");
 }
 
 TEST(ShaderFiles, EveryProgramHasItsOwnName) {

@@ -337,9 +337,10 @@ TEST_F(PreviewGpu, ProgramsRebuiltFromAFolderReplaceOnlyWhenTheyBuild) {
   EXPECT_TRUE(replaced.empty());
   EXPECT_EQ(gpu_.programs[21], before);
   EXPECT_NE(report.find(water.string() + ":3:"), std::string::npos) << report;
-  EXPECT_NE(report.find("these programs do not build: gbuffer_main (water_constants, water_fog_remap, water); "
-                        "reflection_main (water_constants, water_fog_remap, water); the last good ones stay"),
-            std::string::npos)
+  EXPECT_NE(
+      report.find("these programs do not build: gbuffer_main (water_constants, water_fog_remap, water); "
+                  "reflection_main (water_constants, water_fog_remap, water); the last good ones stay"),
+      std::string::npos)
       << report;
   EXPECT_EQ(frame(late), lateStill);
 

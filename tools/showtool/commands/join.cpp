@@ -132,12 +132,12 @@ int runJoin(const JoinOptions& options) {
 
   // Never committed: removed at the end. Beside the output where that is a file, in the
   // temporary directory where the output is a device or a FIFO (nothing may be made in /dev).
-  const std::string listBeside =
-      video.writesDirectly() ? std::filesystem::temp_directory_path().string() + "/showtool-join" : options.out;
+  const std::string listBeside = video.writesDirectly()
+                                     ? std::filesystem::temp_directory_path().string() + "/showtool-join"
+                                     : options.out;
   AtomicOutput list(listBeside + ".segments.ffconcat");
   writeConcatList(list.temporaryPath(), ordered);
-  const std::vector<std::string> args =
-      joinArguments(list.temporaryPath(), span, music.path, video);
+  const std::vector<std::string> args = joinArguments(list.temporaryPath(), span, music.path, video);
   ToolRun run;
   {
     std::optional<ProgressLine> progress;

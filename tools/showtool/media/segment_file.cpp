@@ -145,7 +145,8 @@ std::string timingProblem(const std::string& path, const CaptureSpan& frames) {
   std::sort(presentation.begin(), presentation.end());
   for (std::size_t k = 0; k < presentation.size(); ++k) {
     if (!onGrid(presentation[k], static_cast<std::int64_t>(k)))
-      return "frame " + std::to_string(frames.firstFrame + static_cast<long long>(k)) + " is off the capture's times";
+      return "frame " + std::to_string(frames.firstFrame + static_cast<long long>(k)) +
+             " is off the capture's times";
   }
   for (std::int64_t duration : durations) {
     if (!onGrid(duration, 1)) return "a frame does not last one frame of the capture's rate";

@@ -87,7 +87,8 @@ void FileWatch::reportGoneFolders(const std::vector<std::string>& gone) {
   if (gone.empty() || rootGone_) return;
   struct stat info {};
   // A whole folder removed takes its subfolders first: one line for it, not one for each.
-  const bool rootGone = std::find(gone.begin(), gone.end(), "") != gone.end() || stat(folder_.c_str(), &info) != 0;
+  const bool rootGone =
+      std::find(gone.begin(), gone.end(), "") != gone.end() || stat(folder_.c_str(), &info) != 0;
   if (rootGone) {
     rootGone_ = true;
     std::fprintf(stderr, "showtool: %s: the watched folder is gone; the last good programs stay\n",

@@ -1,7 +1,6 @@
 #include "tools/showtool/preview/live_shaders.h"
 
 #include <epoxy/gl.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -29,7 +28,8 @@ void reportUnreadable(const std::string& path, const std::string& problem, const
 bool folderExists(const std::string& path) {
   struct stat info {};
   const std::size_t slash = path.rfind('/');
-  return stat(slash == std::string::npos ? "." : path.substr(0, slash).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return stat(slash == std::string::npos ? "." : path.substr(0, slash).c_str(), &info) == 0 &&
+         S_ISDIR(info.st_mode);
 }
 
 bool usesFragment(int program, int stringIndex) {
@@ -183,7 +183,8 @@ std::vector<int> LiveShaders::reload(player::GpuState& gpu, const std::vector<st
                  programList(failed).c_str(), failed.size() == 1 ? "one stays" : "ones stay");
   }
   if (!again.empty()) {
-    std::fprintf(stderr, "showtool: %s again: %s\n", again.size() == 1 ? "this program builds" : "these programs build",
+    std::fprintf(stderr, "showtool: %s again: %s\n",
+                 again.size() == 1 ? "this program builds" : "these programs build",
                  programList(again).c_str());
   }
   return replaced;

@@ -80,7 +80,8 @@ namespace {
 
 std::vector<int> fragmentsOf(int program) {
   const show::ProgramDesc& desc = show::ProgramTable[program];
-  return {show::FragmentList + desc.firstFragment, show::FragmentList + desc.firstFragment + desc.fragmentCount};
+  return {show::FragmentList + desc.firstFragment,
+          show::FragmentList + desc.firstFragment + desc.fragmentCount};
 }
 
 // "post/blur_main.glsl" -> "blur_main"
@@ -102,9 +103,10 @@ std::string programName(int program) {
   std::string name = stem(main), distinct;
   if (sharingMain.size() < 2) return name;
   for (int s : own) {
-    const bool inAll = std::all_of(sharingMain.begin(), sharingMain.end(), [s](const std::vector<int>& other) {
-      return std::find(other.begin(), other.end(), s) != other.end();
-    });
+    const bool inAll =
+        std::all_of(sharingMain.begin(), sharingMain.end(), [s](const std::vector<int>& other) {
+          return std::find(other.begin(), other.end(), s) != other.end();
+        });
     if (!inAll) distinct += (distinct.empty() ? "" : ", ") + stem(s);
   }
   return name + " (" + distinct + ")";

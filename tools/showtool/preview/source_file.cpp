@@ -17,7 +17,8 @@ std::string kindProblem(const struct stat& info) {
   if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device, not a file";
   if (S_ISSOCK(info.st_mode)) return "a socket, not a file";
   if (!S_ISREG(info.st_mode)) return "not a regular file";
-  if (static_cast<std::size_t>(info.st_size) > kLargestSourceFile) return "larger than 4 MiB: not a shader source";
+  if (static_cast<std::size_t>(info.st_size) > kLargestSourceFile)
+    return "larger than 4 MiB: not a shader source";
   return "";
 }
 

@@ -200,8 +200,8 @@ void refuseOtherExtension(const std::string& path, const std::string& extension,
   if (given == extension) return;
   std::string format = extension.substr(1);
   for (char& c : format) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  throw ToolError(std::string(option) + " " + path + ": only " + format + " is written here; give a name ending in " +
-                  extension);
+  throw ToolError(std::string(option) + " " + path + ": only " + format +
+                  " is written here; give a name ending in " + extension);
 }
 
 void installCleanupOnSignals() {
