@@ -1,6 +1,6 @@
 // The comparison of a frame with its reference: what the tolerance lets through (equal
 // pictures, one step everywhere, a few isolated far-off pixels) and what it does not (a small
-// patch far off, more pixels off than allowed, another size), the amplified difference
+// patch far off, more pixels off than allowed, another size, alpha), the amplified difference
 // picture, and reading the reference PNG back.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,7 +20,7 @@ using showtool::RgbImage;
 
 // A picture with some structure, so that equal means equal everywhere.
 RgbImage gradient(int width, int height) {
-  RgbImage image{width, height, {}};
+  RgbImage image{width, height, {}, {}};
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       image.bottomUpRows.push_back(static_cast<std::uint8_t>(x * 255 / width));
@@ -163,6 +163,29 @@ TEST(PngRead, ReadsBackWhatWritePngWrote) {
   for (int i = 0; i < 4; ++i) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(rgb.bottomUpRows[3 * i + k], grey[i]);
   }
+}
+
+// Two pictures alike in colour but not in alpha are not the same picture: the difference
+// counts, and shows in the difference picture. An opaque alpha channel is no difference.
+TEST(PngRead, AlphaIsCompared) {
+  TempDirectory dir;
+  const std::uint8_t opaque[] = {10, 20, 30, 255, 40, 50, 60, 255};
+  const std::uint8_t seeThrough[] = {10, 20, 30, 255, 40, 50, 60, 0};
+  const std::uint8_t rgb[] = {10, 20, 30, 40, 50, 60};
+  showtool::writePng(dir.file("opaque.png"), {2, 1, 4, opaque});
+  showtool::writePng(dir.file("see-through.png"), {2, 1, 4, seeThrough});
+  showtool::writePng(dir.file("rgb.png"), {2, 1, 3, rgb});
+  const RgbImage a = showtool::readPngRgb(dir.file("opaque.png"));
+  const RgbImage b = showtool::readPngRgb(dir.file("see-through.png"));
+  const RgbImage c = showtool::readPngRgb(dir.file("rgb.png"));
+  EXPECT_EQ(compare(a, c).differing, 0);
+  const showtool::Comparison differs = compare(a, b);
+  EXPECT_EQ(differs.differing, 1);
+  EXPECT_EQ(differs.largest, 255);
+  EXPECT_EQ(differs.largestX, 1);
+  EXPECT_NE(showtool::describe(differs, showtool::kFrameTolerance), "identical");
+  const RgbImage difference = showtool::differenceImage(c, b);
+  EXPECT_EQ(difference.bottomUpRows, (std::vector<std::uint8_t>{0, 0, 0, 255, 255, 255}));
 }
 
 TEST(PngRead, MissingOrBrokenFilesFailNamingTheFile) {

@@ -119,6 +119,23 @@ says() {  # says PATTERN ARGS...: fails cleanly with a line matching PATTERN
 check "an unknown command is named" says '^showtool: unknown command "frobnicate"; the commands are inspect, still' frobnicate
 check "--audio with --no-audio is refused" says '^showtool: --audio excludes --no-audio' \
   capture --to 1 --size 16x9 --audio a.mp3 --no-audio --out v.mp4
+check "join refuses --audio with --no-audio too" says '^showtool: --audio excludes --no-audio' \
+  join --audio a.mp3 --no-audio --out v.mp4 s.mp4
+check "a shard count far too large gives the range" \
+  says '^showtool: --shard "1/99999999": expected 0 <= K < N <= 1000000$' \
+  capture --to 1 --size 16x9 --shard 1/99999999 --out s.mp4
+# An empty value is a mistake (an unset variable), never the option left out.
+for given in "capture --to 1 --size 16x9 --out v.mp4 --shard" "capture --to 1 --size 16x9 --out v.mp4 --audio" \
+  "join --out v.mp4 s.mp4 --audio" "preview --watch" "still --beat 3 --out"; do
+  option=${given##* }
+  # shellcheck disable=SC2086
+  check "$option \"\" in ${given%% *} is refused" says "^showtool: $option: empty value" $given ""
+done
+# A name never says another format than the bytes in the file.
+check "still refuses a .jpg name" says '^showtool: --out x.jpg: only PNG is written here' still --beat 3 --out x.jpg
+check "sheet refuses a .jpg name" says '^showtool: --out s.JPEG: only PNG' sheet --out s.JPEG
+check "compare refuses a .jpg difference" says '^showtool: --difference d.jpg: only PNG' \
+  compare "$frames/s00-middle.png" "$frames/s00-middle.png" --difference d.jpg
 check "a time past the end shows its digits and the end's" \
   says '^showtool: --seconds 158.5714286: outside the show, which runs from 0 up to 158.57142857 s' \
   still --seconds 158.5714286 --out a.png

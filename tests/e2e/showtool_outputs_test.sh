@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # showtool's outputs against what may already sit at the requested path, and against faults.
-# Devices and FIFOs are streamed into, links are followed and the file they point to replaced,
-# what is not ours is refused and left alone, a video ffmpeg calls a success is read back, a
-# set of files is complete or absent, and a full disk, a size beyond the memory limit or a
+# Devices and FIFOs are streamed into (by capture and join alike), links are followed and the
+# file they point to replaced, what is not ours is refused and left alone, a video ffmpeg calls
+# a success is read back, a set of files is complete or absent, and a full disk, a size beyond the memory limit or a
 # doubtful soundtrack is one line. Each case runs in an empty directory of its own; the table
 # gives the exit status, the one line on stderr ("-": none) and what must be left on disk.
 set -u
@@ -18,6 +18,7 @@ source "$SOURCE_DIR/tests/e2e/check.sh"
 # SIZE=WxH before them changes the picture size.
 still() { "$showtool" still --beat 100 --size "${SIZE:-8x8}" "$@"; }
 video() { "$showtool" capture --from 100 --to 100.2 --size "${SIZE:-16x9}" --quiet "$@"; }  # 6 frames
+segment() { "$showtool" capture --from 100 --to 100.1 --size 16x9 --quiet --shard 0/1 --out seg.mp4; }  # 3 frames
 is_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]; }
 frames_in() { ffprobe -v error -select_streams v -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$1"; }
 has_sound() { [ -n "$(ffprobe -v error -select_streams a -show_entries stream=codec_type -of csv=p=0 "$1")" ]; }
@@ -71,6 +72,9 @@ device written in place|mknod null c 1 3|still --out null|0|-|test -c null && le
 device as a video|mknod null c 1 3|video --no-audio --out null|0|-|test -c null && left null
 FIFO streamed into|mkfifo pipe.png && { timeout 60 cat pipe.png >got.png & }|still --out pipe.png|0|-|wait && test -p pipe.png && is_png got.png && left got.png pipe.png
 FIFO as a video|mkfifo pipe.mp4 && { timeout 60 cat pipe.mp4 >got.mp4 & }|video --no-audio --out pipe.mp4|0|-|wait && test -p pipe.mp4 && test "$(frames_in got.mp4)" = 6 && left got.mp4 pipe.mp4
+join into a device|segment && mknod null c 1 3|"$showtool" join --no-audio --quiet --out null seg.mp4|0|-|test -c null && left null seg.mp4
+join into a FIFO|segment && mkfifo pipe.mp4 && { timeout 60 cat pipe.mp4 >got.mp4 & }|"$showtool" join --no-audio --quiet --out pipe.mp4 seg.mp4|0|-|wait && test -p pipe.mp4 && test "$(frames_in got.mp4)" = 3 && left got.mp4 pipe.mp4 seg.mp4
+join into a full device|segment|"$showtool" join --no-audio --quiet --out /dev/full seg.mp4|1|^showtool: cannot write /dev/full: ffmpeg failed to join the segments: .*No space left on device$|left seg.mp4
 standard output to a file|true|still --out /dev/stdout >got.png|0|-|is_png got.png && left got.png
 socket refused|python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind("sock.png")'|still --out sock.png|1|^showtool: cannot write sock.png: it is a socket$|test -S sock.png && left sock.png
 directory refused|mkdir d.png|still --out d.png|1|^showtool: cannot write d.png: it is a directory$|test -d d.png && left d.png
@@ -94,6 +98,9 @@ frames on a full disk|true|(ulimit -f 1; SIZE=64x36 video --frames fr)|1|^showto
 frames keep what was there|mkdir fr && echo old >fr/frame_003000.png|(ulimit -f 1; SIZE=64x36 video --frames fr)|1|File too large$|test "$(ls -A fr)" = frame_003000.png && test "$(cat fr/frame_003000.png)" = old
 video on a full disk|true|(ulimit -f 1; SIZE=64x36 video --no-audio --out v.mp4)|1|^showtool: cannot write v.mp4: |left
 undecodable default soundtrack|echo 'not music' >Vantorel.mp3|video --out v.mp4|0|^showtool: Vantorel.mp3 cannot be decoded .*--no-audio|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left Vantorel.mp3 v.mp4
+no default soundtrack|true|video --out v.mp4|0|^showtool: no Vantorel.mp3 in the working directory; writing the video in silence|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left v.mp4
+default soundtrack a directory|mkdir Vantorel.mp3|video --out v.mp4|0|^showtool: Vantorel.mp3 is a directory; writing the video in silence|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left Vantorel.mp3 v.mp4
+default soundtrack a dangling link|ln -s gone.mp3 Vantorel.mp3|video --out v.mp4|0|^showtool: Vantorel.mp3 is a link to nothing; writing the video in silence|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left Vantorel.mp3 v.mp4
 undecodable --audio|echo 'not music' >bad.mp3|video --audio bad.mp3 --out v.mp4|1|^showtool: --audio bad.mp3: cannot be decoded|left bad.mp3
 --audio without sound|still --out pic.png|video --audio pic.png --out v.mp4|1|^showtool: --audio pic.png: holds no sound$|left pic.png
 size beyond the address-space limit|true|(ulimit -v 1500000; "$showtool" still --beat 3 --size 4096x4096 --out s.png)|1|^showtool: size 4096x4096 needs about [0-9.]+ GB for its render targets; the address-space limit \(ulimit -v\) leaves|left

@@ -3,7 +3,9 @@
 # paused in scene 10 its window shows exactly `showtool still` at that time; the keys move the
 # time the title shows as they should; Space pauses and resumes; with --watch on a copy of the
 # shader folder, a saved colour edit changes the picture, a syntax error names its file and
-# line and keeps the picture, and the fix takes effect. Bad input, no display and no sound device:
+# line and keeps the picture, and the fix takes effect; a FIFO, a link to /dev/zero, a removed
+# file or folder put under it are one line each and change nothing. Bad input, no display and no
+# sound device:
 # one line.
 set -u
 showtool="$BUILD_DIR/tools/showtool/showtool"
@@ -197,6 +199,45 @@ sed -i 's/outColor0=vec4(colour.gbr,1.0)$/outColor0=vec4(colour.gbr,1.0);/' "$gr
 check "the fix takes effect" picture_becomes differs "$work/edited.rgb" "$work/fixed.rgb"
 check "the window still works" title_becomes '^S10 B122\.00 .* paused$'
 check "Escape quits the watching preview" stop_preview_with_escape
+
+# Watched files replaced, while the preview runs, by what no editor writes: a FIFO (a plain open
+# waits for a writer for ever), a link to /dev/zero (a plain read never ends), a removed file, a
+# directory, an empty file, and at last the whole folder removed. Each is one line at its path;
+# the picture, the keys and the memory stay as they were.
+reported() {  # reported TEXT: waits for a line holding TEXT on stderr
+  for _ in $(seq 100); do
+    grep -qF -- "$1" "$work/stderr" && return 0
+    sleep 0.1
+  done
+  sed 's/^/  stderr: /' "$work/stderr" >&2
+  return 1
+}
+resident_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$PREVIEW_PID/status"; }
+post="$work/shaders/post"
+check "preview starts watching again" start_preview --beat 122 --paused --no-audio --watch "$work/shaders"
+grab "$work/watched.rgb"
+resident_before=$(resident_kb)
+mkfifo "$work/fifo" && mv "$work/fifo" "$post/grading.glsl"
+check "a FIFO is one line" reported "showtool: $post/grading.glsl: a FIFO, not a file; the last good program stays"
+ln -s /dev/zero "$work/zero" && mv "$work/zero" "$post/bloom.glsl"
+check "a link to /dev/zero is one line" reported "showtool: $post/bloom.glsl: a device, not a file;"
+rm "$post/fxaa.glsl"
+check "a removed file is one line" reported "showtool: $post/fxaa.glsl: removed;"
+mkdir "$post/fxaa.glsl"
+check "a directory is one line" reported "showtool: $post/fxaa.glsl: a directory, not a file;"
+: >"$post/downsample.glsl"
+check "an empty file is one line at its file and line" reported "$post/downsample.glsl:1:1: error: the file is empty"
+sleep 1
+check "the memory stays bounded" test $(($(resident_kb) - resident_before)) -lt 100000
+grab "$work/hostile.rgb"
+check "the picture stays" cmp "$work/hostile.rgb" "$work/watched.rgb"
+rm -rf "$work/shaders"
+check "a removed folder is one line" \
+  reported "showtool: $work/shaders: the watched folder is gone; the last good programs stay"
+press Right
+check "the keys still work" title_becomes '^S10 B123\.00 .* paused$'
+check "Escape still quits with status 0" stop_preview_with_escape
+check "every line was said once" test "$(sort "$work/stderr" | uniq -d)" = ""
 
 # No sound device, with the soundtrack there: no server to reach (and none spawned for us) and no
 # sound card. ALSA's library prints lines of its own while SDL gives up; they are held back, and

@@ -2,8 +2,8 @@
 # A capture split into shards, as machines of a cluster render it: the shards' PNG frames
 # equal the whole capture's byte for byte across a scene cut, shards joined equal the video
 # captured in one piece (lossless, so frames compare exactly; at 30 and at 30000/1001 fps),
-# and join refuses every bad set of segments with one line naming the culprit and no file
-# written.
+# and join refuses every bad set of segments (also one whose packets are whole but whose
+# timing or tags are not) with one line naming the culprit and no file written.
 set -u
 showtool="$BUILD_DIR/tools/showtool/showtool"
 fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
@@ -59,6 +59,18 @@ head -c 4000 seg2.mp4 >cut-short.mp4
 cp seg2.mp4 flipped.mp4
 printf 'X' | dd of=flipped.mp4 bs=1 seek=3000 conv=notrunc status=none
 cp seg1.mp4 copy-of-seg1.mp4
+# Timestamps are outside the packet hash: one frame duration in the timing table doubled
+# (512 -> 1024 ticks, four bytes) leaves every packet intact and the frames bunched.
+python3 - seg2.mp4 bad-timing.mp4 <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+stts = data.index(b"stts")
+assert struct.unpack_from(">I", data, stts + 16)[0] == 512
+struct.pack_into(">I", data, stts + 16, 1024)
+open(sys.argv[2], "wb").write(data)
+PY
+# The tags sit at the file's end: cut by one byte, or by the 58 that hold the last tag.
+for cut in 1 58; do head -c -$cut seg2.mp4 >cut-$cut.mp4; done
 refused() {  # refused EXPECTED-TEXT SEGMENT...
   local expected=$1
   shift
@@ -81,6 +93,12 @@ check "a shard of another capture is named" refused "other-capture.mp4: a segmen
   seg0.mp4 seg1.mp4 seg2.mp4 other-capture.mp4
 check "a cut-short segment is named" refused "cut-short.mp4: damaged" seg0.mp4 seg1.mp4 cut-short.mp4 seg3.mp4
 check "a damaged segment is named" refused "flipped.mp4: damaged" seg0.mp4 seg1.mp4 flipped.mp4 seg3.mp4
+check "a segment with a damaged timing table is named" \
+  refused "bad-timing.mp4: damaged: frame 631 is off the capture's times" seg0.mp4 seg1.mp4 bad-timing.mp4 seg3.mp4
+check "a segment one byte short is named" refused "cut-1.mp4: damaged: cut short by 1 byte" \
+  seg0.mp4 seg1.mp4 cut-1.mp4 seg3.mp4
+check "a segment short of its last tag is named" refused "cut-58.mp4: damaged: cut short by 58 bytes" \
+  seg0.mp4 seg1.mp4 cut-58.mp4 seg3.mp4
 check "a whole capture is not a segment" refused "whole.mp4: not a segment" whole.mp4
 
 check "nothing unexpected on stderr" test ! -s "$work/stderr"

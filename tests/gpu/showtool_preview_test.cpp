@@ -4,6 +4,7 @@
 // and the uniform state after jumps and rebuilds, which must leave frames equal to stills.
 // The window, keys and music are tested end to end (tests/e2e/showtool_preview_test.sh).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -336,12 +337,38 @@ TEST_F(PreviewGpu, ProgramsRebuiltFromAFolderReplaceOnlyWhenTheyBuild) {
   EXPECT_TRUE(replaced.empty());
   EXPECT_EQ(gpu_.programs[21], before);
   EXPECT_NE(report.find(water.string() + ":3:"), std::string::npos) << report;
-  EXPECT_NE(report.find("21 22"), std::string::npos) << report;
+  EXPECT_NE(
+      report.find("these programs do not build: gbuffer_main (water_constants, water_fog_remap, water); "
+                  "reflection_main (water_constants, water_fog_remap, water); the last good ones stay"),
+      std::string::npos)
+      << report;
   EXPECT_EQ(frame(late), lateStill);
 
   // Fixed: built and used again.
   writeFile(water, waterText);
-  EXPECT_EQ(shaders.reload(gpu_, {"scenes/water.glsl"}), (std::vector<int>{21, 22}));
+  testing::internal::CaptureStderr();
+  replaced = shaders.reload(gpu_, {"scenes/water.glsl"});
+  EXPECT_EQ(replaced, (std::vector<int>{21, 22}));
+  for (int p : replaced) replay_->programReplaced(p);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "showtool: these programs build again: gbuffer_main (water_constants, water_fog_remap, water); "
+            "reflection_main (water_constants, water_fog_remap, water)\n");
+
+  // A file that is no source (here a FIFO, which would block a plain read) is one line at its
+  // path, and the programs stay as they were.
+  fs::remove(water);
+  ASSERT_EQ(mkfifo(water.c_str(), 0600), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(shaders.reload(gpu_, {"scenes/water.glsl"}).empty());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "showtool: " + water.string() + ": a FIFO, not a file; the last good program stays\n");
+  fs::remove(water);
+  writeFile(water, "");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(shaders.reload(gpu_, {"scenes/water.glsl"}).empty());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            water.string() + ":1:1: error: the file is empty; the last good program stays\n");
+  EXPECT_EQ(frame(late), lateStill);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

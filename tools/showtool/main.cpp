@@ -46,6 +46,20 @@ bool isUnknownCommand(CLI::App& app, int argc, char** argv) {
   return true;
 }
 
+// An empty value ("--audio ''", a variable that was never set) is a mistake, never the
+// same as leaving the option out. Returns the first option given one, or "".
+std::string optionGivenEmpty(CLI::App& app) {
+  for (CLI::App* command : app.get_subcommands()) {
+    for (const CLI::Option* option : command->get_options()) {
+      if (option->get_expected_min() == 0 || option->count() == 0) continue;
+      for (const std::string& value : option->results()) {
+        if (value.empty()) return option->get_name();
+      }
+    }
+  }
+  return "";
+}
+
 }  // namespace showtool
 
 int main(int argc, char** argv) {
@@ -80,6 +94,11 @@ int main(int argc, char** argv) {
       if (c == '\n') c = ' ';
     }
     std::fprintf(stderr, "showtool: %s (see showtool --help)\n", message.c_str());
+    return 2;
+  }
+  const std::string empty = showtool::optionGivenEmpty(app);
+  if (!empty.empty()) {
+    std::fprintf(stderr, "showtool: %s: empty value (leave the option out instead)\n", empty.c_str());
     return 2;
   }
   showtool::installCleanupOnSignals();

@@ -148,12 +148,15 @@ int runCapture(const CaptureOptions& options) {
       writePng(frames->add(name), {size.width, size.height, 3, rgb.data()});
     };
   } else {
+    const MusicChoice music = segment ? MusicChoice{} : chooseMusicFile(options.audio, options.noAudio);
+    refuseOverlappingFiles({{"--out", options.out}}, {{"the soundtrack", music.path}});
     video.emplace(options.out);
     if (segment) encoded.emplace(options.out + ".encoding" + kSegmentExtension);
+    music.warnIfSilent();
     EncoderRequest request{size,
                            rate,
                            segment ? encoded->temporaryPath() : video->temporaryPath(),
-                           segment ? "" : chooseMusicFile(options.audio, options.noAudio),
+                           music.path,
                            part.firstSeconds(),
                            part.durationSeconds(),
                            crf};

@@ -23,6 +23,9 @@ struct CompareOptions {
 };
 
 int runCompare(const CompareOptions& options) {
+  if (!options.difference.empty()) refuseOtherExtension(options.difference, ".png", "--difference");
+  refuseOverlappingFiles({{"--difference", options.difference}},
+                         {{"the reference", options.reference}, {"the new picture", options.actual}});
   const RgbImage reference = readPngRgb(options.reference);
   const RgbImage actual = readPngRgb(options.actual);
   const Comparison comparison = compareImages(reference, actual, kFrameTolerance);

@@ -3,12 +3,11 @@
 // cut to the whole span, so that the result equals the capture made in one piece: the same
 // frames, timestamps, duration and sound. The segments are checked first: exactly the N
 // shards of one capture by one build, undamaged, in any order on the command line.
-#include <sys/stat.h>
-
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -75,18 +74,6 @@ void writeConcatList(const std::string& listPath, const std::vector<NamedSegment
   if (!list) throw ToolError("cannot write the list of segments beside " + listPath);
 }
 
-// Joining into one of the segments would replace it before the user has the joined video.
-void refuseOutputAmongSegments(const JoinOptions& options) {
-  struct stat out {};
-  if (stat(options.out.c_str(), &out) != 0) return;
-  for (const std::string& path : options.segments) {
-    struct stat segment {};
-    if (stat(path.c_str(), &segment) == 0 && segment.st_dev == out.st_dev && segment.st_ino == out.st_ino) {
-      throw ToolError("--out " + options.out + " is one of the segments");
-    }
-  }
-}
-
 void noteMixedDrivers(const std::vector<NamedSegment>& segments) {
   std::set<std::string> drivers;
   for (const NamedSegment& segment : segments) drivers.insert(segment.info.renderer);
@@ -101,7 +88,7 @@ void noteMixedDrivers(const std::vector<NamedSegment>& segments) {
 
 // ffmpeg copies the segments' video as it is and adds the music exactly as capture does.
 std::vector<std::string> joinArguments(const std::string& listPath, const CaptureSpan& span,
-                                       const std::string& music, const std::string& outputPath) {
+                                       const std::string& music, const AtomicOutput& video) {
   EncoderRequest sound;
   sound.audioPath = music;
   sound.audioFrom = span.firstSeconds();
@@ -113,15 +100,19 @@ std::vector<std::string> joinArguments(const std::string& listPath, const Captur
   args.insert(args.end(), soundtrack.input.begin(), soundtrack.input.end());
   args.insert(args.end(), {"-map", "0:v", "-c:v", "copy"});
   args.insert(args.end(), soundtrack.output.begin(), soundtrack.output.end());
-  args.insert(args.end(), {"-map_metadata", "-1", outputPath});
+  args.insert(args.end(), {"-map_metadata", "-1"});
+  const std::vector<std::string> output = videoOutputArguments(video.temporaryPath(), video.writesDirectly());
+  args.insert(args.end(), output.begin(), output.end());
   return args;
 }
 
 int runJoin(const JoinOptions& options) {
   if (options.out.empty()) throw ToolError("give the joined video's name with --out FILE");
   if (options.segments.empty()) throw ToolError("give the segments to join");
-  refuseOutputAmongSegments(options);
-  const std::string music = chooseMusicFile(options.audio, options.noAudio);
+  const MusicChoice music = chooseMusicFile(options.audio, options.noAudio);
+  std::vector<NamedFile> inputs = {{"the soundtrack", music.path}};
+  for (const std::string& path : options.segments) inputs.push_back({"the segment", path});
+  refuseOverlappingFiles({{"--out", options.out}}, inputs);
   AtomicOutput video(options.out);  // an unwritable destination fails before any work
 
   std::vector<NamedSegment> segments;
@@ -135,13 +126,18 @@ int runJoin(const JoinOptions& options) {
     }
   }
   const std::vector<NamedSegment> ordered = orderShards(segments);
+  music.warnIfSilent();
   noteMixedDrivers(ordered);
   const CaptureSpan& span = ordered.front().info.span;
 
-  AtomicOutput list(options.out + ".segments.ffconcat");  // never committed: removed at the end
+  // Never committed: removed at the end. Beside the output where that is a file, in the
+  // temporary directory where the output is a device or a FIFO (nothing may be made in /dev).
+  const std::string listBeside = video.writesDirectly()
+                                     ? std::filesystem::temp_directory_path().string() + "/showtool-join"
+                                     : options.out;
+  AtomicOutput list(listBeside + ".segments.ffconcat");
   writeConcatList(list.temporaryPath(), ordered);
-  const std::vector<std::string> args =
-      joinArguments(list.temporaryPath(), span, music, video.temporaryPath());
+  const std::vector<std::string> args = joinArguments(list.temporaryPath(), span, music.path, video);
   ToolRun run;
   {
     std::optional<ProgressLine> progress;
@@ -151,9 +147,11 @@ int runJoin(const JoinOptions& options) {
     });
   }
   if (run.status != 0) {
-    throw ToolError("ffmpeg failed to join the segments" +
-                    (run.firstError.empty() ? "" : ": " + run.firstError));
+    throw ToolError("cannot write " + options.out + ": ffmpeg failed to join the segments" +
+                    (run.firstError.empty() ? "" : ": " + withRequestedNames(run.firstError)));
   }
+  // A device or a FIFO keeps nothing to read back.
+  if (video.writesDirectly()) return 0;
   const long long frames = countVideoPackets(video.temporaryPath());
   if (frames != span.frameCount) {
     throw ToolError("the joined video holds " + std::to_string(frames) + " frames instead of " +
@@ -170,10 +168,10 @@ void addJoinCommand(CLI::App& app, CommandRunner& chosen) {
   CLI::App* command = app.add_subcommand(
       "join", "Join the segments of a capture made with --shard into one video, with its soundtrack");
   command->add_option("--out", options->out, "Video file to write (format from its extension, e.g. .mp4)");
-  command->add_option(
+  CLI::Option* audio = command->add_option(
       "--audio", options->audio,
       "Sound track, cut to the span; default Vantorel.mp3 in the working directory if present");
-  command->add_flag("--no-audio", options->noAudio, "Write the video without sound");
+  command->add_flag("--no-audio", options->noAudio, "Write the video without sound")->excludes(audio);
   command->add_flag("--quiet", options->quiet, "No progress on stderr");
   command->add_option("segments", options->segments, "The N segments of one capture, in any order");
   command->callback([options, &chosen] { chosen = [options] { return runJoin(*options); }; });

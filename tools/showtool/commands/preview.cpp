@@ -44,7 +44,9 @@ int runPreviewCommand(const PreviewOptions& options) {
       if (!isReadableFile(options.audio)) throw ToolError("--audio " + options.audio + ": no readable file");
       settings.music = options.audio;
       settings.musicRequired = true;
-    } else if (isReadableFile(kDefaultMusicFile)) {
+    } else if (const std::string problem = defaultMusicProblem(); !problem.empty()) {
+      settings.musicNote = problem;
+    } else {
       settings.music = kDefaultMusicFile;
     }
   }

@@ -79,6 +79,7 @@ int runSheet(const SheetOptions& options) {
   if (static_cast<long long>(sheetSize.width) * sheetSize.height > 400LL * 1000 * 1000) {
     throw ToolError("the sheet would exceed 400 megapixels: use a smaller --size or --per-scene");
   }
+  refuseOtherExtension(options.out, ".png", "--out");
   AtomicOutput out(options.out);
 
   std::vector<std::uint8_t> sheet(static_cast<std::size_t>(sheetSize.width) * sheetSize.height * 3);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -41,9 +40,12 @@ int runStill(const StillOptions& options) {
     throw ToolError("give one --out per time, in the same order (" + std::to_string(times.size()) +
                     " times, " + std::to_string(options.outs.size()) + " --out)");
   }
-  if (std::set<std::string>(options.outs.begin(), options.outs.end()).size() != options.outs.size()) {
-    throw ToolError("--out: the same file is named twice");
+  std::vector<NamedFile> outputs;
+  for (const std::string& path : options.outs) {
+    refuseOtherExtension(path, ".png", "--out");
+    outputs.push_back({"--out", path});
   }
+  refuseOverlappingFiles(outputs, {});
   const Size size = parseSize(options.size, "--size");
   // An unwritable destination fails before any rendering. Each file is then written whole as
   // its frame is done, so few temporary files are pending at a time.

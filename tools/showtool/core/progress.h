@@ -1,4 +1,4 @@
-// Progress of a long step on stderr: "frame 120/4757  3.1 fps  1:02 left". On a terminal the
+// Progress of a long step on stderr: "frame 120/4758  3.1 fps  1:02 left". On a terminal the
 // line is rewritten in place a few times a second and erased if the step ends early (so that
 // an error stands alone); elsewhere (logs, batch jobs) a plain line every few seconds.
 //

@@ -58,14 +58,20 @@ std::vector<std::string> encoderArguments(const EncoderRequest& request) {
   args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-crf",
                            std::to_string(request.crf)});
   args.insert(args.end(), soundtrack.output.begin(), soundtrack.output.end());
-  const std::string extension = extensionOf(request.outputPath);
+  const std::vector<std::string> output = videoOutputArguments(request.outputPath, request.streamed);
+  args.insert(args.end(), output.begin(), output.end());
+  return args;
+}
+
+std::vector<std::string> videoOutputArguments(const std::string& outputPath, bool streamed) {
+  std::vector<std::string> args;
+  const std::string extension = extensionOf(outputPath);
   if (extension.empty()) args.insert(args.end(), {"-f", "mp4"});
-  if (request.streamed &&
-      (extension.empty() || extension == "mp4" || extension == "mov" || extension == "m4v")) {
+  if (streamed && (extension.empty() || extension == "mp4" || extension == "mov" || extension == "m4v")) {
     // MP4 writes its index at the end, seeking back; an output that cannot seek gets it in fragments.
     args.insert(args.end(), {"-movflags", "frag_keyframe+empty_moov"});
   }
-  args.push_back("file:" + request.outputPath);
+  args.push_back("file:" + outputPath);
   return args;
 }
 

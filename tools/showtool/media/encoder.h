@@ -34,6 +34,11 @@ struct EncoderRequest {
 
 std::vector<std::string> encoderArguments(const EncoderRequest& request);
 
+// The end of an ffmpeg command that writes a video to `outputPath`: the container (MP4 for a
+// name without an extension; fragmented where the output cannot seek) and the name. Shared
+// with join, so that both write the same kinds of output the same way.
+std::vector<std::string> videoOutputArguments(const std::string& outputPath, bool streamed);
+
 // The soundtrack's part of an ffmpeg command whose video is input 0: the music as input 1,
 // cut at audioFrom to the duration (before the output name), and its AAC encoding, padded
 // with silence to the duration (after the video's output options). Empty without audioPath.

@@ -33,6 +33,8 @@ Comparison compareImages(const RgbImage& reference, const RgbImage& actual, cons
   for (long long p = 0; p < c.pixels; ++p) {
     int difference = 0;
     for (int k = 0; k < 3; ++k) difference = std::max(difference, std::abs(a[3 * p + k] - b[3 * p + k]));
+    const std::size_t pixel = static_cast<std::size_t>(p);
+    difference = std::max(difference, std::abs(reference.alphaAt(pixel) - actual.alphaAt(pixel)));
     if (difference == 0) continue;
     ++c.differing;
     if (difference > tolerance.offSteps) ++c.off;
@@ -67,7 +69,9 @@ RgbImage differenceImage(const RgbImage& reference, const RgbImage& actual) {
   out.height = reference.height;
   out.bottomUpRows.resize(reference.bottomUpRows.size());
   for (std::size_t i = 0; i < out.bottomUpRows.size(); ++i) {
-    const int difference = std::abs(reference.bottomUpRows[i] - actual.bottomUpRows[i]);
+    // A difference in alpha alone shows in all three channels.
+    const int alpha = std::abs(reference.alphaAt(i / 3) - actual.alphaAt(i / 3));
+    const int difference = std::max(alpha, std::abs(reference.bottomUpRows[i] - actual.bottomUpRows[i]));
     out.bottomUpRows[i] = static_cast<std::uint8_t>(std::min(255, difference * kDifferenceGain));
   }
   return out;

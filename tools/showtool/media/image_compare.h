@@ -45,7 +45,7 @@ struct Comparison {
   long long far = 0;        // pixels off by more than tolerance.farSteps
   long long allowedOff = 0;
   long long allowedFar = 0;
-  int largest = 0;   // the largest channel difference, in 8-bit steps
+  int largest = 0;   // the largest channel difference (alpha included), in 8-bit steps
   int largestX = 0;  // where it is first met, counted from the top-left corner as viewers show it
   int largestY = 0;
   bool withinTolerance = true;
@@ -58,7 +58,8 @@ Comparison compareImages(const RgbImage& reference, const RgbImage& actual, cons
 // whether the frame is within the tolerance.
 std::string describe(const Comparison& comparison, const Tolerance& tolerance);
 
-// |actual - reference| x kDifferenceGain per channel, clamped to 255; black where equal.
+// |actual - reference| x kDifferenceGain per channel (alpha counted in each), clamped to 255;
+// black where equal.
 // Throws ToolError when the sizes differ.
 RgbImage differenceImage(const RgbImage& reference, const RgbImage& actual);
 

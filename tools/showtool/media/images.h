@@ -14,7 +14,7 @@ namespace showtool {
 struct Image8 {
   int width = 0;
   int height = 0;
-  int channels = 3;                            // 1 (grey) or 3 (RGB)
+  int channels = 3;                            // 1 (grey), 3 (RGB) or 4 (RGBA)
   const std::uint8_t* bottomUpRows = nullptr;  // tightly packed
 };
 

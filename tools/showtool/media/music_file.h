@@ -2,7 +2,9 @@
 // soundtrack Vantorel.mp3 from the working directory when it is there (the players open it
 // from there too). Shared by capture and join so that both pick the same file.
 //
-//   std::string music = showtool::chooseMusicFile(options.audio, options.noAudio);  // "" for none
+//   showtool::MusicChoice music = showtool::chooseMusicFile(options.audio, options.noAudio);
+//   ... every other check ...
+//   music.warnIfSilent();   // the one line on a default soundtrack left out, once work begins
 #pragma once
 
 #include <string>
@@ -17,9 +19,25 @@ inline constexpr const char* kDefaultMusicFile = player::kSoundtrackFile;
 // or never end.
 bool isReadableFile(const std::string& path);
 
+// Why the default soundtrack in the working directory cannot be opened ("no Vantorel.mp3 in
+// the working directory", "Vantorel.mp3 is a directory", "... is a link to nothing"), or ""
+// when it is a readable regular file. Its absence is said too: a silent result is never a
+// surprise.
+std::string defaultMusicProblem();
+
+// The music a video gets: a path ("" for none) and, when the default soundtrack was left out,
+// the warning line, printed only once the command goes ahead, so that a command that fails
+// says one line, not a warning and then its error.
+struct MusicChoice {
+  std::string path;
+  std::string warning;
+  void warnIfSilent() const;
+};
+
 // The file is checked with ffprobe before anything renders. Throws ToolError when --audio names
-// no readable file, or one that cannot be decoded or holds no sound; a default file that cannot
-// be decoded is only picked up, so like the players' it becomes one warning line and silence.
-std::string chooseMusicFile(const std::string& audioOption, bool noAudio);
+// no readable file, or one that cannot be decoded or holds no sound; a default file that is
+// missing, not a readable file or cannot be decoded is only picked up, so like the players' it
+// becomes one warning and silence.
+MusicChoice chooseMusicFile(const std::string& audioOption, bool noAudio);
 
 }  // namespace showtool

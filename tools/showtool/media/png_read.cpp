@@ -53,6 +53,7 @@ RgbImage readPngRgb(const std::string& path) {
   }
   // Declared before setjmp so that a jump back finds them whole.
   RgbImage image;
+  std::vector<png_byte> rgba;
   std::vector<png_bytep> rows;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
@@ -64,19 +65,30 @@ RgbImage readPngRgb(const std::string& path) {
   png_read_info(png, info);
   png_set_expand(png);
   png_set_strip_16(png);
-  png_set_strip_alpha(png);
   png_set_gray_to_rgb(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);  // RGBA whatever the file holds
   png_read_update_info(png, info);
   image.width = static_cast<int>(png_get_image_width(png, info));
   image.height = static_cast<int>(png_get_image_height(png, info));
-  const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
-  if (png_get_rowbytes(png, info) != stride) png_error(png, "unexpected row layout after conversion to RGB");
-  image.bottomUpRows.resize(stride * image.height);
+  const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+  if (png_get_rowbytes(png, info) != stride) png_error(png, "unexpected row layout after conversion to RGBA");
+  rgba.resize(stride * image.height);
   rows.resize(image.height);
-  for (int y = 0; y < image.height; ++y) rows[y] = &image.bottomUpRows[stride * (image.height - 1 - y)];
+  for (int y = 0; y < image.height; ++y) rows[y] = &rgba[stride * (image.height - 1 - y)];
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
+  const std::size_t pixels = rgba.size() / 4;
+  image.bottomUpRows.resize(pixels * 3);
+  bool opaque = true;
+  for (std::size_t p = 0; p < pixels; ++p) {
+    for (int k = 0; k < 3; ++k) image.bottomUpRows[3 * p + k] = rgba[4 * p + k];
+    opaque = opaque && rgba[4 * p + 3] == 255;
+  }
+  if (!opaque) {
+    image.alpha.resize(pixels);
+    for (std::size_t p = 0; p < pixels; ++p) image.alpha[p] = rgba[4 * p + 3];
+  }
   return image;
 }
 

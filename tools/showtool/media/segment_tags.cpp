@@ -93,8 +93,8 @@ SegmentInfo segmentFromTags(const std::map<std::string, std::string>& tags) {
   info.frames.rate = info.span.rate;
   read.pair("SHOWTOOL_FRAMES", '+', info.frames.firstFrame, info.frames.frameCount);
   info.packetsSha256 = read.text("SHOWTOOL_PACKETS_SHA256");
-  const auto renderer = tags.find("SHOWTOOL_RENDERER");
-  if (renderer != tags.end()) info.renderer = renderer->second;
+  // Written into every segment: one that lacks it has lost the end of its tags.
+  info.renderer = read.text("SHOWTOOL_RENDERER");
   return info;
 }
 

@@ -1,29 +1,35 @@
 #include "tools/showtool/preview/live_shaders.h"
 
 #include <epoxy/gl.h>
+#include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "player/gpu_resources.h"
 #include "show/program_table.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/preview/shader_files.h"
 #include "tools/showtool/preview/shader_log.h"
+#include "tools/showtool/preview/source_file.h"
 
 namespace showtool {
 namespace {
 
-bool readWholeFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return false;
-  text = content.str();
-  return true;
+// "PATH: PROBLEM; WHAT HAPPENS" on stderr. An empty file gets a line number too, so that an
+// editor's error list can jump to it; the driver would only say that main is missing.
+void reportUnreadable(const std::string& path, const std::string& problem, const char* consequence) {
+  if (problem == "empty") {
+    std::fprintf(stderr, "%s:1:1: error: the file is empty; %s\n", path.c_str(), consequence);
+  } else {
+    std::fprintf(stderr, "showtool: %s: %s; %s\n", path.c_str(), problem.c_str(), consequence);
+  }
+}
+
+bool folderExists(const std::string& path) {
+  struct stat info {};
+  const std::size_t slash = path.rfind('/');
+  return stat(slash == std::string::npos ? "." : path.substr(0, slash).c_str(), &info) == 0 &&
+         S_ISDIR(info.st_mode);
 }
 
 bool usesFragment(int program, int stringIndex) {
@@ -47,7 +53,7 @@ void printOnce(const std::vector<std::string>& lines, std::vector<std::string>& 
 
 std::string programList(const std::vector<int>& programs) {
   std::string text;
-  for (int p : programs) text += (text.empty() ? "" : " ") + std::to_string(p);
+  for (int p : programs) text += (text.empty() ? "" : "; ") + programName(p);
   return text;
 }
 
@@ -59,11 +65,13 @@ LiveShaders::LiveShaders(std::string folder) : folder_(std::move(folder)) {
   for (int i = 0; i < show::kStringCount; ++i) {
     if (!ShaderFileOfString[i]) continue;
     ++expected;
-    fromFile_[i] = readWholeFile(displayPath(i), texts_[i]);
+    const std::string problem = readSourceFile(displayPath(i), texts_[i]);
+    fromFile_[i] = problem.empty();
     if (fromFile_[i]) {
       ++found;
     } else {
       texts_[i] = show::StringTable[i];
+      if (problem != "removed") reportUnreadable(displayPath(i), problem, "its built-in text is used");
     }
   }
   if (found == 0) {
@@ -121,11 +129,13 @@ void LiveShaders::buildAll(player::GpuState& gpu) {
     }
     printOnce(built.log, printed);
     failed.push_back(p);
+    failing_[p] = true;
     player::buildProgram(gpu, p);
   }
   if (!failed.empty()) {
-    std::fprintf(stderr, "showtool: program(s) %s do not build from %s; the built-in ones are used\n",
-                 programList(failed).c_str(), folder_.c_str());
+    std::fprintf(stderr, "showtool: %s from %s: %s; the built-in %s used\n",
+                 failed.size() == 1 ? "this program does not build" : "these programs do not build",
+                 folder_.c_str(), programList(failed).c_str(), failed.size() == 1 ? "one is" : "ones are");
   }
 }
 
@@ -135,12 +145,18 @@ std::vector<int> LiveShaders::reload(player::GpuState& gpu, const std::vector<st
     const int s = stringOfShaderFile(path);
     if (s < 0) continue;
     std::string text;
-    if (!readWholeFile(displayPath(s), text)) continue;  // mid-replace: the next event brings it
+    const std::string problem = readSourceFile(displayPath(s), text);
+    if (!problem.empty()) {
+      // A file gone with its folder is the folder's news, which the watch gives once.
+      if (problem != "removed" || folderExists(displayPath(s)))
+        reportUnreadable(displayPath(s), problem, "the last good program stays");
+      continue;
+    }
     texts_[s] = std::move(text);
     fromFile_[s] = true;
     changedStrings.push_back(s);
   }
-  std::vector<int> replaced, failed;
+  std::vector<int> replaced, failed, again;
   std::vector<std::string> printed;
   for (int p = 0; p < show::kProgramCount; ++p) {
     bool affected = false;
@@ -150,8 +166,11 @@ std::vector<int> LiveShaders::reload(player::GpuState& gpu, const std::vector<st
     if (built.program == 0) {
       printOnce(built.log, printed);
       failed.push_back(p);
+      failing_[p] = true;
       continue;
     }
+    if (failing_[p]) again.push_back(p);
+    failing_[p] = false;
     // The new program exists before the old one is deleted, so the name differs and the
     // renderer looks its uniform locations up again.
     if (gpu.programs[p] != 0) glDeleteProgram(gpu.programs[p]);
@@ -159,8 +178,14 @@ std::vector<int> LiveShaders::reload(player::GpuState& gpu, const std::vector<st
     replaced.push_back(p);
   }
   if (!failed.empty()) {
-    std::fprintf(stderr, "showtool: program(s) %s do not build; the last good ones stay in use\n",
-                 programList(failed).c_str());
+    std::fprintf(stderr, "showtool: %s: %s; the last good %s in use\n",
+                 failed.size() == 1 ? "this program does not build" : "these programs do not build",
+                 programList(failed).c_str(), failed.size() == 1 ? "one stays" : "ones stay");
+  }
+  if (!again.empty()) {
+    std::fprintf(stderr, "showtool: %s again: %s\n",
+                 again.size() == 1 ? "this program builds" : "these programs build",
+                 programList(again).c_str());
   }
   return replaced;
 }

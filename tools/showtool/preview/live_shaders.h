@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "player/gpu_state.h"
+#include "show/program_table.h"
 #include "show/string_table.h"
 
 namespace showtool {
@@ -21,8 +22,9 @@ namespace showtool {
 class LiveShaders {
  public:
   // Reads every fragment file of the show under `folder`. Fragments without a readable file
-  // keep their embedded text (with one note on stderr); a folder holding none of them is an
-  // error.
+  // keep their embedded text (one note on stderr for the missing ones, one line for each that
+  // is there but is no source: a FIFO, a device, empty, huge); a folder holding none of them is
+  // an error.
   explicit LiveShaders(std::string folder);
 
   const std::string& folder() const { return folder_; }
@@ -33,7 +35,9 @@ class LiveShaders {
 
   // Reads the files at `changedPaths` (relative to the folder; others are ignored) and
   // rebuilds every program that uses one of them. Returns the indices of the programs that
-  // were replaced, in table order; programs that failed keep their last good build.
+  // were replaced, in table order; programs that failed keep their last good build. A file
+  // that cannot be read as a source (removed, a directory, a FIFO, a device, empty, huge) is
+  // one line at its path and changes nothing; a program that failed and builds again is said.
   std::vector<int> reload(player::GpuState& gpu, const std::vector<std::string>& changedPaths);
 
  private:
@@ -47,6 +51,7 @@ class LiveShaders {
   std::string folder_;
   std::array<std::string, show::kStringCount> texts_;
   std::array<bool, show::kStringCount> fromFile_{};
+  std::array<bool, show::kProgramCount> failing_{};  // its last build from the files failed
 };
 
 }  // namespace showtool

@@ -89,7 +89,11 @@ class FrameMeter {
 // The music to play: nothing, or a loaded file. A file the user named must play; the default
 // one only warns.
 bool openMusic(const PreviewSettings& settings) {
-  if (settings.music.empty()) return false;
+  if (settings.music.empty()) {
+    if (!settings.musicNote.empty())
+      std::fprintf(stderr, "showtool: %s; previewing without music\n", settings.musicNote.c_str());
+    return false;
+  }
   std::string why;
   switch (pv::openMusic(settings.music, why)) {
     case pv::MusicStatus::kReady:

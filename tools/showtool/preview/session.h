@@ -19,6 +19,7 @@ struct PreviewSettings {
   std::string watchFolder;     // empty: the embedded shaders, not watched
   std::string music;           // empty: silent, on the wall clock
   bool musicRequired = false;  // given by the user: a file that cannot be played is an error
+  std::string musicNote;       // why the default music is left out, said once the window opens
 };
 
 int runPreview(const PreviewSettings& settings);

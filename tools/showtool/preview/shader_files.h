@@ -3,6 +3,7 @@
 //
 //   const char* path = showtool::ShaderFileOfString[show::kStringCommonHeader];  // "lib/common.glsl"
 //   int index = showtool::stringOfShaderFile("post/grading.glsl");               // 28; -1 if none
+//   std::string name = showtool::programName(19);                                // "grading"
 #pragma once
 
 #include <string>
@@ -22,5 +23,10 @@ std::vector<std::string> allShaderFiles();
 
 // The string-table index of the fragment at `relativePath`, or -1.
 int stringOfShaderFile(std::string_view relativePath);
+
+// A name a person recognises a program by: its main (last) fragment's file name, and where
+// other programs end in the same file, the fragments only some of them have:
+// "grading", "blur_main (blur_horizontal, blur_size_2)", "copy_main (water_constants)".
+std::string programName(int program);
 
 }  // namespace showtool

@@ -16,10 +16,9 @@ namespace {
 static_assert(std::size(kSceneCosts) == show::kSceneCount, "scene_costs.h must have one row per scene");
 
 bool parseCount(const std::string& text, long long& value) {
-  if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos) {
-    return false;
-  }
-  value = std::stoll(text);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  // Beyond any allowed count, and still parsed as a number so that the range is what is said.
+  value = text.size() > 12 ? kMaxShards + 1 : std::stoll(text);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -130,7 +131,78 @@ const char* refusedKind(mode_t mode) {
   return "";
 }
 
+// What a path names, for telling whether two paths are one file.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string resolved;  // where it does not exist: the absolute path it would be created at
+};
+
+FileIdentity identityOf(const std::string& path) {
+  FileIdentity identity;
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    return identity;
+  }
+  std::string target = path;
+  try {
+    target = followLinks(path);
+  } catch (const ToolError&) {
+    // A loop of links: compared as spelled; writing to it fails with its own message.
+  }
+  const std::string directory = directoryOf(target);
+  char absolute[PATH_MAX];
+  if (realpath(directory.empty() ? "." : directory.c_str(), absolute) != nullptr) {
+    identity.resolved = std::string(absolute) + "/" + baseNameOf(target);
+  } else {
+    identity.resolved = target;
+  }
+  return identity;
+}
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+  if (a.exists != b.exists) return false;
+  return a.exists ? a.device == b.device && a.inode == b.inode : a.resolved == b.resolved;
+}
+
 }  // namespace
+
+void refuseOverlappingFiles(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& inputs) {
+  std::vector<std::pair<const NamedFile*, FileIdentity>> seen;
+  for (const NamedFile& input : inputs) {
+    if (!input.path.empty()) seen.emplace_back(&input, identityOf(input.path));
+  }
+  const std::size_t inputCount = seen.size();
+  for (const NamedFile& output : outputs) {
+    if (output.path.empty()) continue;
+    const FileIdentity identity = identityOf(output.path);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      if (!sameFile(identity, seen[i].second)) continue;
+      const NamedFile& other = *seen[i].first;
+      const std::string what = i < inputCount ? other.role + " " + other.path + ", which this command reads"
+                                              : other.role + " " + other.path;
+      refuse(output.path, "it is also " + what);
+    }
+    seen.emplace_back(&output, identity);
+  }
+}
+
+void refuseOtherExtension(const std::string& path, const std::string& extension, const char* option) {
+  const std::string base = baseNameOf(path);
+  const std::size_t dot = base.rfind('.');
+  if (dot == std::string::npos || dot == 0) return;
+  std::string given = base.substr(dot);
+  for (char& c : given) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (given == extension) return;
+  std::string format = extension.substr(1);
+  for (char& c : format) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  throw ToolError(std::string(option) + " " + path + ": only " + format +
+                  " is written here; give a name ending in " + extension);
+}
 
 void installCleanupOnSignals() {
   sigset_t signals;

@@ -13,11 +13,15 @@
 // under its temporary name and commit() renames them all together, so the set appears
 // complete or not at all.
 //
+// refuseOverlappingFiles() is the one check every command makes before it writes anything: no
+// output may be an input or another output of the same run, however the two are spelled.
+//
 // installCleanupOnSignals() makes SIGINT, SIGTERM, SIGHUP and SIGQUIT kill registered child
 // processes (the encoder), remove every temporary file and any directory a set created, print
 // one line, and end the process with that signal.
 //
 //   showtool::installCleanupOnSignals();           // in main(), before any thread starts
+//   showtool::refuseOverlappingFiles({{"--out", out}}, {{"the soundtrack", music}});
 //   showtool::AtomicOutput out("shots/frame.png");  // throws if P cannot be written
 //   writePng(out.temporaryPath(), ...);             // errors name "shots/frame.png"
 //   out.commit();
@@ -89,6 +93,24 @@ class OutputSet {
   std::mutex mutex_;
   std::vector<std::unique_ptr<AtomicOutput>> files_;
 };
+
+// A file a command names, and how a message names its part in the command ("--out", "the
+// soundtrack", "the reference picture").
+struct NamedFile {
+  std::string role;
+  std::string path;
+};
+
+// Throws ToolError("cannot write OUT: it is also ROLE PATH") when an output is the same file as
+// an input or as another output. Files are the same by device and inode where they exist (so a
+// symbolic link, a hard link, "./a.png" and "a.png" all meet) and by the path they resolve to
+// where they do not (links followed, the directory made absolute). Empty paths are skipped.
+void refuseOverlappingFiles(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& inputs);
+
+// Throws ToolError("OPTION PATH: ...") when the last part of `path` has an extension other than
+// `extension` (".png"): a file is never given a name that says another format than its bytes.
+// A name without an extension (a device, a FIFO, "frame") is accepted.
+void refuseOtherExtension(const std::string& path, const std::string& extension, const char* option);
 
 // The path the user asked for when `writePath` is a pending temporary name, so that messages
 // name it; otherwise `writePath` itself.
