@@ -1,6 +1,6 @@
 // Preloaded into a player (LD_PRELOAD) by bench/frame_pacing.sh, so that frame times come from
-// outside the shipped program: one line per event, "<event> <monotonic nanoseconds>", appended
-// to the file named by FRAME_LOG as it happens (the players end with _Exit, so nothing waits
+// outside the shipped program: one line per event, "<event> <monotonic ns> <process CPU ns>",
+// appended to the file named by FRAME_LOG as it happens (the players end with _Exit, so nothing waits
 // for exit). Events:
 //   load   this library was loaded: the process has just started
 //   swap   a buffer swap returned (a loading frame or a show frame was presented)
@@ -28,11 +28,15 @@ pthread_t gAudioThread;
 
 void logEvent(const char* event) {
   if (gLog < 0) return;
-  timespec now{};
+  // The CPU time of every thread (the rasteriser's included) moves far less than the wall time
+  // on a machine shared with other work.
+  timespec now{}, cpu{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  char line[64];
-  const int n = std::snprintf(line, sizeof line, "%s %lld\n", event,
-                              static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+  char line[96];
+  const int n = std::snprintf(line, sizeof line, "%s %lld %lld\n", event,
+                              static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                              static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
   if (write(gLog, line, static_cast<size_t>(n)) != n) {
     // A short write loses one event; the report then sees a gap, nothing worse.
   }

@@ -10,14 +10,15 @@
 #   3. Escape pressed at moments spread over loading at 1280x720, and early in the show:
 #      milliseconds from the key press to the process's end.
 # Run by hand, on a machine as idle as can be had (each whole show takes about three minutes):
-#   bench/frame_pacing.sh [BUILD_DIR [PLAYER]] [--skip-show] [--skip-escape]
+#   bench/frame_pacing.sh [BUILD_DIR [PLAYER]] [--cold-only] [--skip-show] [--skip-escape]
 # BUILD_DIR (default build/test) holds frame_log and frame_pacing_report; PLAYER (default its
 # player_windowed) may be another build's player, to compare.
 set -u
 cd "$(dirname "$0")/.."
-skip_show="" skip_escape="" positional=()
+skip_show="" skip_escape="" cold_only="" positional=()
 for arg in "$@"; do
   case $arg in
+    --cold-only) cold_only=1 ;;
     --skip-show) skip_show=1 ;;
     --skip-escape) skip_escape=1 ;;
     *) positional+=("$arg") ;;
@@ -59,6 +60,7 @@ if [ -z "$skip_show" ]; then
   echo "== whole show at 160x90, Mesa shader cache empty (first run)"
   play "$work/cold.log" MESA_SHADER_CACHE_DISABLE=true
   "$report" "$work/cold.log"
+  [ -n "$cold_only" ] && exit 0
   echo "== whole show at 160x90, Mesa shader cache warm (second run over a private cache)"
   play "$work/fill.log" MESA_SHADER_CACHE_DIR="$work/cache" MESA_SHADER_CACHE_DISABLE=false
   play "$work/warm.log" MESA_SHADER_CACHE_DIR="$work/cache" MESA_SHADER_CACHE_DISABLE=false

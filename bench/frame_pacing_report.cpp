@@ -1,13 +1,15 @@
 // Reads a log written by the preloaded frame_log library (see frame_log.cpp) from one player
-// run and prints what bench/frame_pacing.sh reports: the loading time, the longest wait between
-// two stop checks during loading and the loading step it falls in, the longest single draw of
+// run and prints what bench/frame_pacing.sh reports: the loading time, the longest waits between
+// two stop checks during loading and the loading step each falls in, the longest single draw of
 // the warm-up step, and, when the run went on into the show, the frame times: median, 99th
-// percentile and the worst frames with their scene and beat.
+// percentile and the worst frames with their scene and beat, in wall time and in the process's
+// CPU time (all threads), which a machine shared with other work disturbs far less.
 //
 //   frame_pacing_report LOG
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,8 @@ namespace {
 
 struct Event {
   std::string name;
-  double ms;  // from the process's start
+  double ms;     // wall time from the process's start
+  double cpuMs;  // CPU time of the process so far
 };
 
 constexpr int kLoadingFrames = 29;  // presented loading steps; the last follows the show's start
@@ -26,11 +29,18 @@ constexpr int kLoadingFrames = 29;  // presented loading steps; the last follows
 std::vector<Event> readLog(const char* path) {
   std::ifstream in(path);
   std::vector<Event> events;
-  std::string name;
-  long long ns = 0, origin = -1;
-  while (in >> name >> ns) {
+  std::string line;
+  long long origin = -1;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    Event e;
+    long long ns = 0, cpuNs = 0;
+    if (!(fields >> e.name >> ns)) continue;
+    fields >> cpuNs;
     if (origin < 0) origin = ns;
-    events.push_back({name, (ns - origin) / 1e6});
+    e.ms = (ns - origin) / 1e6;
+    e.cpuMs = cpuNs / 1e6;
+    events.push_back(e);
   }
   return events;
 }
@@ -46,9 +56,32 @@ std::string loadingStepBefore(int fromEnd) {
   return "warm-up frame and first draws";
 }
 
-double percentile(std::vector<double> sorted, double p) {
+double percentile(const std::vector<double>& sorted, double p) {
   const std::size_t i = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
   return sorted[std::min(i, sorted.size() - 1)];
+}
+
+struct Frame {
+  double ms;
+  double cpuMs;
+  double startedAt;  // show time, ms
+};
+
+void printFrames(std::vector<Frame> frames, double Frame::*time, const char* what) {
+  std::vector<double> sorted;
+  for (const Frame& f : frames) sorted.push_back(f.*time);
+  std::sort(sorted.begin(), sorted.end());
+  const double median = percentile(sorted, 0.5);
+  const auto over = std::count_if(sorted.begin(), sorted.end(), [&](double t) { return t > 3 * median; });
+  std::printf("  show, %s: %zu frames, median %.1f ms, 99th percentile %.1f ms, worst %.1f ms = %.1f x median; "
+              "%td frames above 3 x median\n",
+              what, frames.size(), median, percentile(sorted, 0.99), sorted.back(), sorted.back() / median, over);
+  std::sort(frames.begin(), frames.end(), [&](const Frame& a, const Frame& b) { return a.*time > b.*time; });
+  for (std::size_t i = 0; i < frames.size() && i < 3; ++i) {
+    const player::ShowTime t = player::showTimeAt(static_cast<std::uint32_t>(frames[i].startedAt));
+    std::printf("    %7.1f ms  scene %d, beat %.1f (%.2f s)\n", frames[i].*time, player::findScene(t.beats), t.beats,
+                t.seconds);
+  }
 }
 
 }  // namespace
@@ -65,26 +98,28 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double startMs = start->ms;
-  std::vector<double> loadingSwaps, showSwaps;
+  std::vector<const Event*> loadingSwaps, showSwaps;
   for (const Event& e : events) {
-    if (e.name == "swap") (e.ms < startMs ? loadingSwaps : showSwaps).push_back(e.ms);
+    if (e.name == "swap") (e.ms < startMs ? loadingSwaps : showSwaps).push_back(&e);
   }
-  std::printf("  loading: %.2f s from the process's start to the show's (first loading frame at %.2f s)\n",
-              startMs / 1e3, loadingSwaps.empty() ? 0.0 : loadingSwaps.front() / 1e3);
+  std::printf("  loading: %.2f s from the process's start to the show's (%.2f s of CPU; first loading frame at %.2f s)\n",
+              startMs / 1e3, start->cpuMs / 1e3, loadingSwaps.empty() ? 0.0 : loadingSwaps.front()->ms / 1e3);
 
-  // The longest stretch in which Escape cannot be seen, and the single longest draw of the
+  // The longest stretches in which Escape cannot be seen, and the single longest draw of the
   // warm-up step (between its two last loading frames, every stop check marks a draw's end).
-  double longestWait = 0, longestWaitAt = 0, longestDraw = 0;
+  struct Wait {
+    double ms;
+    double at;
+  };
+  std::vector<Wait> waits;
+  double longestDraw = 0;
   double lastCheck = -1, lastMark = -1;
-  const double warmUpFrom = loadingSwaps.size() >= 2 ? loadingSwaps[loadingSwaps.size() - 2] : startMs;
-  const double warmUpTo = loadingSwaps.empty() ? startMs : loadingSwaps.back();
+  const double warmUpFrom = loadingSwaps.size() >= 2 ? loadingSwaps[loadingSwaps.size() - 2]->ms : startMs;
+  const double warmUpTo = loadingSwaps.empty() ? startMs : loadingSwaps.back()->ms;
   for (const Event& e : events) {
     if (e.ms > startMs) break;
     if (e.name == "check") {
-      if (lastCheck >= 0 && e.ms - lastCheck > longestWait) {
-        longestWait = e.ms - lastCheck;
-        longestWaitAt = e.ms;
-      }
+      if (lastCheck >= 0) waits.push_back({e.ms - lastCheck, e.ms});
       lastCheck = e.ms;
     }
     if ((e.name == "check" || e.name == "swap") && e.ms >= warmUpFrom && e.ms <= warmUpTo) {
@@ -92,37 +127,24 @@ int main(int argc, char** argv) {
       lastMark = e.ms;
     }
   }
-  const int fromEnd = static_cast<int>(
-      std::count_if(loadingSwaps.begin(), loadingSwaps.end(), [&](double s) { return s >= longestWaitAt; })) - 1;
-  std::printf("  longest wait between two stop checks while loading: %.0f ms (%s)\n", longestWait,
-              loadingStepBefore(fromEnd).c_str());
-  std::printf("  longest single draw of the warm-up step: %.0f ms\n", longestDraw);
+  std::sort(waits.begin(), waits.end(), [](const Wait& a, const Wait& b) { return a.ms > b.ms; });
+  std::printf("  longest waits between two stop checks while loading:");
+  for (std::size_t i = 0; i < waits.size() && i < 4; ++i) {
+    const int fromEnd = static_cast<int>(std::count_if(loadingSwaps.begin(), loadingSwaps.end(),
+                                                       [&](const Event* s) { return s->ms >= waits[i].at; })) - 1;
+    std::printf("%s %.0f ms (%s)", i ? "," : "", waits[i].ms, loadingStepBefore(fromEnd).c_str());
+  }
+  std::printf("\n  longest single draw of the warm-up step: %.0f ms\n", longestDraw);
 
   if (showSwaps.size() < 2) return 0;
   // Frame k runs from the swap before it (the last loading frame for the first) to its own.
-  struct Frame {
-    double ms;
-    double startedAt;  // show time
-  };
   std::vector<Frame> frames;
-  double last = loadingSwaps.empty() ? startMs : loadingSwaps.back();
-  for (double s : showSwaps) {
-    frames.push_back({s - last, std::max(0.0, last - startMs)});
+  const Event* last = loadingSwaps.empty() ? &*start : loadingSwaps.back();
+  for (const Event* s : showSwaps) {
+    frames.push_back({s->ms - last->ms, s->cpuMs - last->cpuMs, std::max(0.0, last->ms - startMs)});
     last = s;
   }
-  std::vector<double> sorted;
-  for (const Frame& f : frames) sorted.push_back(f.ms);
-  std::sort(sorted.begin(), sorted.end());
-  const double median = percentile(sorted, 0.5);
-  std::printf("  show: %zu frames, median %.1f ms, 99th percentile %.1f ms, worst %.1f ms = %.1f x median\n",
-              frames.size(), median, percentile(sorted, 0.99), sorted.back(), sorted.back() / median);
-  std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.ms > b.ms; });
-  const auto over = std::count_if(frames.begin(), frames.end(), [&](const Frame& f) { return f.ms > 3 * median; });
-  std::printf("  frames above 3 x median: %td\n", over);
-  for (std::size_t i = 0; i < frames.size() && i < 5; ++i) {
-    const player::ShowTime t = player::showTimeAt(static_cast<std::uint32_t>(frames[i].startedAt));
-    std::printf("    %7.1f ms  scene %d, beat %.1f (%.2f s)\n", frames[i].ms, player::findScene(t.beats), t.beats,
-                t.seconds);
-  }
+  printFrames(frames, &Frame::ms, "wall time");
+  if (last->cpuMs > 0) printFrames(frames, &Frame::cpuMs, "process CPU time");
   return 0;
 }
