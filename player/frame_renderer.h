@@ -33,8 +33,9 @@ namespace player {
 // included, and skips the pass to the screen; a normal frame does the reverse.
 bool renderFrame(GpuState& gpu, float seconds, float beats, bool warmUp);
 
-// renderFrame that calls stopRequested before each pass and, once it says yes, leaves the rest
-// of the frame undrawn and returns kStopped.
+// renderFrame that calls stopRequested before each pass, and between two bands of a generated
+// texture once the first has finished, and, once it says yes, leaves the rest of the frame
+// undrawn and returns kStopped.
 FrameResult renderFrameUnlessStopped(GpuState& gpu, float seconds, float beats, bool warmUp,
                                      const std::function<bool()>& stopRequested);
 
