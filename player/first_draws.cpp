@@ -13,8 +13,7 @@ FrameResult drawEveryPassOnce(GpuState& gpu, const std::function<bool()>& stopRe
   for (int list : {show::kCityPassList, show::kWaterPassList}) {
     for (int n = 0; n < show::PassLists[list] && result == FrameResult::kDrawn; ++n) {
       const int pass = show::PassLists[list + 1 + n];
-      // The warm-up frame drew the generators, and their textures must keep every texel.
-      if (drawn[pass] || generatesTexture(pass)) continue;
+      if (drawn[pass]) continue;
       drawn[pass] = true;
       useProgramAndInputs(gpu, pass);
       drawPass(gpu, pass);

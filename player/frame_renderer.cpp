@@ -62,6 +62,12 @@ void setCurveUniform(GLint location, int componentCount, const float* values) {
   }
 }
 
+// A pass into a static target: a generator of a texture, drawn in the warm-up frame only.
+bool generatesTexture(int pass) {
+  const int slot = show::PassTable[pass].targetSlot;
+  return slot != show::kScreenSlot && show::RenderTargetTable[slot - 1].isStatic != 0;
+}
+
 bool skipped(int pass, bool warmUp) {
   // Static targets hold the generated textures, made once in the warm-up frame; the screen is
   // not shown during loading.
@@ -107,7 +113,7 @@ FrameResult runFrame(GpuState& gpu, float seconds, float beats, bool warmUp,
     const int pass = list[1 + n];
     if (skipped(pass, warmUp)) continue;
     setPassUniforms(gpu, pass, scene, seconds, beats);
-    if (!generatesTexture(pass)) {
+    if (!warmUp) {
       drawPass(gpu, pass);
     } else if (!drawInBands(gpu, pass, stopRequested)) {
       return FrameResult::kStopped;
@@ -117,11 +123,6 @@ FrameResult runFrame(GpuState& gpu, float seconds, float beats, bool warmUp,
 }
 
 }  // namespace
-
-bool generatesTexture(int pass) {
-  const int slot = show::PassTable[pass].targetSlot;
-  return slot != show::kScreenSlot && show::RenderTargetTable[slot - 1].isStatic != 0;
-}
 
 void useProgramAndInputs(GpuState& gpu, int pass) {
   const int programIndex = show::PassTable[pass].programIndex;

@@ -8,7 +8,7 @@
 //   for (float t : earlierFrameTimes) player::replayFrameUniforms(gpu, t, t * 1.4f);
 //   player::renderFrame(gpu, T, T * 1.4f, false);
 //
-// The player asks between passes, and between the bands a generated texture is drawn in,
+// The player asks between passes, and between the bands the warm-up frame draws each pass in,
 // whether the show should end, so that it ends within one short draw:
 //
 //   player::renderFrameUnlessStopped(gpu, seconds, beats, false, [&] { return stopRequested(); });
@@ -33,8 +33,8 @@ namespace player {
 // included, and skips the pass to the screen; a normal frame does the reverse.
 bool renderFrame(GpuState& gpu, float seconds, float beats, bool warmUp);
 
-// renderFrame that calls stopRequested before each pass, and between two bands of a generated
-// texture once the first has finished, and, once it says yes, leaves the rest of the frame
+// renderFrame that calls stopRequested before each pass, and in the warm-up frame between two
+// bands once the first has finished, and, once it says yes, leaves the rest of the frame
 // undrawn and returns kStopped.
 FrameResult renderFrameUnlessStopped(GpuState& gpu, float seconds, float beats, bool warmUp,
                                      const std::function<bool()>& stopRequested);
@@ -44,16 +44,13 @@ FrameResult renderFrameUnlessStopped(GpuState& gpu, float seconds, float beats, 
 // sets no viewport or draw buffers and draws nothing. Returns false past the end.
 bool replayFrameUniforms(GpuState& gpu, float seconds, float beats);
 
-// True for a pass into a static target: a generator of a texture, drawn in the warm-up frame
-// only, in bands.
-bool generatesTexture(int pass);
-
-// A generator loops over a thousand shapes or dozens of noise octaves per pixel: one draw over
-// a 1280 x 720 screen takes seconds on a CPU rasteriser, and far more at 4K, which is as long
-// as Escape would wait and longer than GPU watchdogs allow. It is drawn in bands of whole rows,
-// max(1, kBandPixels / width) rows each, which keeps a band near 60 ms at 1280 x 720 there.
-// Every pixel is still computed once, by the same program from the same uniforms, so the
-// texture is the same bit for bit.
+// The lens-dirt generator loops over a thousand shapes per pixel: one draw over a 1280 x 720
+// screen takes seconds on a CPU rasteriser, and far more at 4K, which is as long as Escape
+// would wait and longer than GPU watchdogs allow; a scene pass at full size takes a fifth of a
+// second there. The warm-up frame, which loading waits for, draws each pass in bands of whole
+// rows, max(1, kBandPixels / width) rows each, which keeps a band of the lens dirt near 60 ms
+// at 1280 x 720 there. Every pixel is still computed once, by the same program from the same
+// uniforms, so the textures are the same bit for bit.
 inline constexpr int kBandPixels = 16384;
 
 // Makes the pass's program current and sets every uniform the pass sets: the target's size,

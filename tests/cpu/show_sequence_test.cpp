@@ -85,11 +85,11 @@ TEST(LoadingSequence, RunsTheStepsInOrderAndNeverFillsTheBar) {
   ASSERT_TRUE(startTick.has_value());
 
   // The bar advances once after the fade-in, after each program, after the targets, after the
-  // warm-up frame and the first draw of every pass (before the clock starts), and after the
+  // first draw of every pass and the warm-up frame (before the clock starts), and after the
   // music has started.
   std::vector<std::string> expected = {"loadingProgram", "step"};
   for (int i = 0; i < 25; ++i) expected.insert(expected.end(), {"program " + std::to_string(i), "step"});
-  expected.insert(expected.end(), {"targets", "step", "warmUp", "firstDraws", "step", "music", "step"});
+  expected.insert(expected.end(), {"targets", "step", "firstDraws", "warmUp", "step", "music", "step"});
   EXPECT_EQ(runtime.callsWithout("fade"), expected);
 
   ASSERT_EQ(runtime.frames.size(), 1u);

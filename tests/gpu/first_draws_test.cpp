@@ -1,11 +1,13 @@
 // The first draw of every pass during loading, with the show's own programs on llvmpipe: every
-// program is drawn before the clock starts, each pass into one pixel of its own target with its
-// own inputs bound, a request to end stops it between two draws, and the frames of the show
-// that follow are the same to the bit as without it.
+// program is drawn before the warm-up frame and the clock, each pass into one pixel of its own
+// target with its own inputs bound, a request to end stops it between two draws, and the
+// generated textures and the frames of the show that follow are the same to the bit as
+// without it.
 #include "player/first_draws.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -70,18 +72,14 @@ class DrawRecording {
   }
 };
 
-// The show's programs and targets at a small size, with the warm-up frame drawn (and its draws
-// recorded when asked).
-player::GpuState loadedShow(std::vector<Draw>* warmUpDraws = nullptr) {
+// The show's programs and targets at a small size.
+player::GpuState builtShow() {
   rig::ensureContext();
   player::GpuState gpu;
   gpu.screenWidth = kWidth;
   gpu.screenHeight = kHeight;
   for (int p = 0; p < show::kProgramCount; ++p) player::buildProgram(gpu, p);
   player::createRenderTargets(gpu);
-  std::vector<Draw> ignored;
-  DrawRecording recording(warmUpDraws ? *warmUpDraws : ignored);
-  EXPECT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, true));
   return gpu;
 }
 
@@ -93,8 +91,8 @@ std::vector<unsigned char> screen() {
 }
 
 TEST(FirstDraws, EveryPassIsDrawnOnceIntoOnePixelOfItsTargetWithItsInputs) {
-  std::vector<Draw> warmUp, recorded;
-  player::GpuState gpu = loadedShow(&warmUp);
+  std::vector<Draw> recorded;
+  player::GpuState gpu = builtShow();
   player::FrameResult result;
   {
     DrawRecording recording(recorded);
@@ -102,24 +100,17 @@ TEST(FirstDraws, EveryPassIsDrawnOnceIntoOnePixelOfItsTargetWithItsInputs) {
   }
   EXPECT_EQ(result, player::FrameResult::kDrawn);
 
-  std::set<int> expectedPasses;
-  for (int list : {show::kCityPassList, show::kWaterPassList}) {
-    for (int n = 0; n < show::PassLists[list]; ++n) {
-      const int pass = show::PassLists[list + 1 + n];
-      if (!player::generatesTexture(pass)) expectedPasses.insert(pass);
-    }
-  }
-  // Every pass the warm-up frame did not draw, in list order, without repeats.
+  // Every pass of both lists, in list order, without repeats.
   std::vector<int> passes;
+  std::set<int> seen;
   for (int list : {show::kCityPassList, show::kWaterPassList}) {
     for (int n = 0; n < show::PassLists[list]; ++n) {
       const int pass = show::PassLists[list + 1 + n];
-      if (expectedPasses.erase(pass)) passes.push_back(pass);
+      if (seen.insert(pass).second) passes.push_back(pass);
     }
   }
   ASSERT_EQ(recorded.size(), passes.size());
   std::set<GLint> programsDrawn;
-  for (const Draw& d : warmUp) programsDrawn.insert(d.program);
   for (size_t i = 0; i < passes.size(); ++i) {
     const int pass = passes[i];
     const Draw& d = recorded[i];
@@ -136,7 +127,8 @@ TEST(FirstDraws, EveryPassIsDrawnOnceIntoOnePixelOfItsTargetWithItsInputs) {
   }
   EXPECT_EQ(programsDrawn.size(), static_cast<size_t>(show::kProgramCount)) << "a program is first drawn in the show";
 
-  // The loading bar that follows draws over the viewport it finds, unscissored.
+  // The warm-up frame and the loading bar that follow draw unscissored, the bar over the
+  // viewport it finds.
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{0, 0, kWidth, kHeight}));
@@ -145,7 +137,7 @@ TEST(FirstDraws, EveryPassIsDrawnOnceIntoOnePixelOfItsTargetWithItsInputs) {
 }
 
 TEST(FirstDraws, ARequestToEndStopsThemBetweenTwoDraws) {
-  player::GpuState gpu = loadedShow();
+  player::GpuState gpu = builtShow();
   std::vector<Draw> recorded;
   int polls = 0;
   player::FrameResult result;
@@ -159,13 +151,25 @@ TEST(FirstDraws, ARequestToEndStopsThemBetweenTwoDraws) {
   EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
-// The pixel written into each target is written again by the frame before anything reads it,
-// and the uniforms the show relies on keep their values: frames across the show, the water
-// scenes after scene 10's egg included, equal those of a run without the first draws.
-TEST(FirstDraws, TheShowsFramesStayTheSame) {
-  player::GpuState plain = loadedShow();
-  player::GpuState drawn = loadedShow();
+// The pixel written into each target is written again before anything reads it, and the
+// uniforms the show relies on keep their values: the generated textures, and frames across the
+// show (the water scenes after scene 10's egg included), equal those of a run without the
+// first draws.
+TEST(FirstDraws, TheGeneratedTexturesAndTheShowsFramesStayTheSame) {
+  player::GpuState plain = builtShow();
+  ASSERT_TRUE(player::renderFrame(plain, 0.0f, 0.0f, true));
+  player::GpuState drawn = builtShow();
   ASSERT_EQ(player::drawEveryPassOnce(drawn, [] { return false; }), player::FrameResult::kDrawn);
+  ASSERT_TRUE(player::renderFrame(drawn, 0.0f, 0.0f, true));
+  for (int generated : {0, 1}) {  // both 1024 x 1024 at most
+    std::vector<float> expected(1024 * 1024 * 4), actual(1024 * 1024 * 4);
+    glBindTexture(GL_TEXTURE_2D, plain.textures[generated]);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, expected.data());
+    glBindTexture(GL_TEXTURE_2D, drawn.textures[generated]);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, actual.data());
+    EXPECT_EQ(std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(float)), 0)
+        << "texture " << generated;
+  }
   for (float beats : {0.0f, 7.0f, 49.0f, 121.8f, 133.0f, 147.0f, 221.0f}) {
     ASSERT_TRUE(player::renderFrame(plain, beats / 1.4f, beats, false));
     const std::vector<unsigned char> expected = screen();

@@ -288,11 +288,11 @@ std::vector<std::string> expectedEvents(const player::GpuState& gpu, const playe
     }
     // Targets without a pixel are not drawn into (they would only raise a GL error).
     if (w <= 0 || h <= 0) continue;
-    if (!isStatic) {
+    if (kind != Kind::kWarmUp) {
       events.push_back("rect -1 -1 1 1");
       continue;
     }
-    // A generated texture is drawn in bands of whole rows.
+    // The warm-up frame draws in bands of whole rows.
     const int rows = std::max(1, player::kBandPixels / w);
     for (int y = 0; y < h; y += rows) {
       events.push_back("scissor 0 " + std::to_string(y) + " " + std::to_string(w) + " " + std::to_string(rows));
@@ -413,8 +413,8 @@ TEST(FrameRenderer, ARequestToEndBetweenPassesLeavesTheRestUndrawn) {
   EXPECT_EQ(rig::lastGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// The generated textures are drawn in bands, with the request to end read between two bands
-// once the first has finished: a yes leaves the rest of the texture and of the frame undrawn.
+// The warm-up frame draws in bands, with the request to end read between two bands once the
+// first has finished: a yes leaves the rest of the texture and of the frame undrawn.
 TEST(FrameRenderer, ARequestToEndBetweenBandsLeavesTheRestUndrawn) {
   player::GpuState gpu = makeGpu(32, 18);
   // Polls 0 and 1 come before passes 0 and 1; the noise pass (64 bands of 1024 x 16) polls
