@@ -1,7 +1,7 @@
 // Reads a log written by the preloaded frame_log library (see frame_log.cpp) from one player
 // run and prints what bench/frame_pacing.sh reports: the loading time, the longest waits between
-// two stop checks during loading and the loading step each falls in, the longest single draw of
-// the warm-up step, and, when the run went on into the show, the frame times: median, 99th
+// two stop checks during loading (wall and CPU time) and the loading step each falls in, the
+// longest single draw of the step that draws (first draws and warm-up frame), and, when the run went on into the show, the frame times: median, 99th
 // percentile and the worst frames with their scene and beat, in wall time and in the process's
 // CPU time (all threads), which a machine shared with other work disturbs far less.
 //
@@ -109,18 +109,20 @@ int main(int argc, char** argv) {
   // warm-up step (between its two last loading frames, every stop check marks a draw's end).
   struct Wait {
     double ms;
+    double cpuMs;
     double at;
   };
   std::vector<Wait> waits;
   double longestDraw = 0;
-  double lastCheck = -1, lastMark = -1;
+  const Event* lastCheck = nullptr;
+  double lastMark = -1;
   const double warmUpFrom = loadingSwaps.size() >= 2 ? loadingSwaps[loadingSwaps.size() - 2]->ms : startMs;
   const double warmUpTo = loadingSwaps.empty() ? startMs : loadingSwaps.back()->ms;
   for (const Event& e : events) {
     if (e.ms > startMs) break;
     if (e.name == "check") {
-      if (lastCheck >= 0) waits.push_back({e.ms - lastCheck, e.ms});
-      lastCheck = e.ms;
+      if (lastCheck) waits.push_back({e.ms - lastCheck->ms, e.cpuMs - lastCheck->cpuMs, e.ms});
+      lastCheck = &e;
     }
     if ((e.name == "check" || e.name == "swap") && e.ms >= warmUpFrom && e.ms <= warmUpTo) {
       if (lastMark >= 0) longestDraw = std::max(longestDraw, e.ms - lastMark);
@@ -132,9 +134,10 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < waits.size() && i < 4; ++i) {
     const int fromEnd = static_cast<int>(std::count_if(loadingSwaps.begin(), loadingSwaps.end(),
                                                        [&](const Event* s) { return s->ms >= waits[i].at; })) - 1;
-    std::printf("%s %.0f ms (%s)", i ? "," : "", waits[i].ms, loadingStepBefore(fromEnd).c_str());
+    std::printf("%s %.0f ms (%.0f ms of CPU; %s)", i ? "," : "", waits[i].ms, waits[i].cpuMs,
+                loadingStepBefore(fromEnd).c_str());
   }
-  std::printf("\n  longest single draw of the warm-up step: %.0f ms\n", longestDraw);
+  std::printf("\n  longest single draw of the drawing step (first draws and warm-up frame): %.0f ms\n", longestDraw);
 
   if (showSwaps.size() < 2) return 0;
   // Frame k runs from the swap before it (the last loading frame for the first) to its own.
