@@ -5,14 +5,15 @@
 #      machine's first run) and then warm (a second run over a private cache that a first,
 #      unmeasured run filled): median frame, 99th percentile, the worst frames with their scene
 #      and beat, and the loading time.
-#   2. Loading at 1280x720: its length, the longest wait between two stop checks and the
-#      longest single draw of the warm-up step.
+#   2. Loading at 1280x720: its length, the longest waits between two stop checks (what Escape
+#      may have to wait for) and the longest single draw of the step that draws.
 #   3. Escape pressed at moments spread over loading at 1280x720, and early in the show:
 #      milliseconds from the key press to the process's end.
 # Run by hand, on a machine as idle as can be had (each whole show takes about three minutes):
 #   bench/frame_pacing.sh [BUILD_DIR [PLAYER]] [--cold-only] [--skip-show] [--skip-escape]
 # BUILD_DIR (default build/test) holds frame_log and frame_pacing_report; PLAYER (default its
-# player_windowed) may be another build's player, to compare.
+# player_windowed) may be another build's player, to compare. --cold-only stops after the first
+# whole show. On a shared machine, read the CPU-time figures: wall times follow the load.
 set -u
 cd "$(dirname "$0")/.."
 skip_show="" skip_escape="" cold_only="" positional=()
