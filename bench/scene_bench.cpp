@@ -21,7 +21,6 @@
 #include "player/frame_renderer.h"
 #include "player/gpu_resources.h"
 #include "show/passes.h"
-#include "show/render_targets.h"
 #include "show/timeline.h"
 #include "tests/support/gl_rig.h"
 
@@ -49,25 +48,6 @@ player::GpuState& showAt(int width, int height) {
   return gpu;
 }
 
-// Draws one pass with the uniforms its program already holds.
-void drawPass(player::GpuState& gpu, int pass) {
-  const show::PassDesc& desc = show::PassTable[pass];
-  static const GLenum kDrawBuffers[3] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT0 + 1,
-                                         GL_COLOR_ATTACHMENT0 + 2};
-  glUseProgram(gpu.programs[desc.programIndex]);
-  glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffers[desc.targetSlot]);
-  const int target = desc.targetSlot - 1;
-  glDrawBuffers(show::RenderTargetTable[target].attachmentCount, kDrawBuffers);
-  const show::TargetSize size = show::renderTargetSize(target, gpu.screenWidth, gpu.screenHeight);
-  glViewport(0, 0, size.width, size.height);
-  const show::PassInputSet& inputs = show::PassInputs[pass];
-  for (int i = 0; i < inputs.inputCount; ++i) {
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-    glBindTexture(GL_TEXTURE_2D, gpu.textures[inputs.inputs[i].textureIndex]);
-  }
-  glRecti(-1, -1, 1, 1);
-}
-
 double processCpuMilliseconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -93,7 +73,11 @@ void scenePasses(benchmark::State& state, float beats) {
   timeFrames(state, [&] {
     // Every program then holds this beat's uniforms, exactly as a frame would leave them.
     player::replayFrameUniforms(gpu, beats / 1.4f, beats);
-    for (int n = 0; n < kScenePassCount; ++n) drawPass(gpu, list[1 + kFirstScenePass + n]);
+    for (int n = 0; n < kScenePassCount; ++n) {
+      const int pass = list[1 + kFirstScenePass + n];
+      glUseProgram(gpu.programs[show::PassTable[pass].programIndex]);
+      player::drawPass(gpu, pass);
+    }
     glFinish();
   });
 }

@@ -1,5 +1,6 @@
 #include "player/frame_renderer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "player/curves.h"
@@ -15,8 +16,6 @@ constexpr GLenum kDrawBuffers[show::kMaxAttachments] = {
     GL_COLOR_ATTACHMENT0,     GL_COLOR_ATTACHMENT0 + 1, GL_COLOR_ATTACHMENT0 + 2, GL_COLOR_ATTACHMENT0 + 3,
     GL_COLOR_ATTACHMENT0 + 4, GL_COLOR_ATTACHMENT0 + 5, GL_COLOR_ATTACHMENT0 + 6, GL_COLOR_ATTACHMENT0 + 7,
 };
-
-enum class FrameKind { kWarmUp, kNormal, kUniformsOnly };
 
 // Locations are looked up the first time a pass meets a program (programs are built after the
 // GpuState exists) and again only if the program at that index was replaced, so a frame does
@@ -64,47 +63,84 @@ void setCurveUniform(GLint location, int componentCount, const float* values) {
   }
 }
 
-bool skipped(int targetSlot, FrameKind kind) {
-  // Static targets hold the generated textures, made once in the warm-up frame; the screen is
-  // not shown during loading.
-  if (kind == FrameKind::kWarmUp) return targetSlot == show::kScreenSlot;
-  return targetSlot != show::kScreenSlot && show::RenderTargetTable[targetSlot - 1].isStatic != 0;
+// A pass into a static target: a generator of a texture, drawn in the warm-up frame only.
+bool generatesTexture(int pass) {
+  const int slot = show::PassTable[pass].targetSlot;
+  return slot != show::kScreenSlot && show::RenderTargetTable[slot - 1].isStatic != 0;
 }
 
-void runPass(GpuState& gpu, int pass, int scene, float seconds, float beats, FrameKind kind) {
-  const show::PassDesc& desc = show::PassTable[pass];
-  const int slot = desc.targetSlot;
-  if (skipped(slot, kind)) return;
-  const bool drawing = kind != FrameKind::kUniformsOnly;
-  const ProgramUniforms& u = uniformsOf(gpu, desc.programIndex);
+bool skipped(int pass, bool warmUp) {
+  // Static targets hold the generated textures, made once in the warm-up frame; the screen is
+  // not shown during loading.
+  if (warmUp) return show::PassTable[pass].targetSlot == show::kScreenSlot;
+  return generatesTexture(pass);
+}
 
-  glUseProgram(gpu.programs[desc.programIndex]);
-  int width = gpu.screenWidth;
-  int height = gpu.screenHeight;
-  if (slot != show::kScreenSlot) {
-    const show::TargetSize size = show::renderTargetSize(slot - 1, gpu.screenWidth, gpu.screenHeight);
-    width = size.width;
-    height = size.height;
-  }
-  if (drawing) {
-    glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffers[slot]);
-    if (slot != show::kScreenSlot) {
-      glDrawBuffers(show::RenderTargetTable[slot - 1].attachmentCount, kDrawBuffers);
+show::TargetSize passTargetSize(const GpuState& gpu, int slot) {
+  if (slot == show::kScreenSlot) return {gpu.screenWidth, gpu.screenHeight};
+  return show::renderTargetSize(slot - 1, gpu.screenWidth, gpu.screenHeight);
+}
+
+// Returns false when the show was asked to end between two bands.
+bool drawInBands(GpuState& gpu, int pass, const std::function<bool()>* stopRequested) {
+  const show::TargetSize size = bindPassTarget(gpu, pass);
+  if (size.width <= 0 || size.height <= 0) return true;
+  const int rows = std::max(1, kBandPixels / size.width);
+  glEnable(GL_SCISSOR_TEST);
+  bool stopped = false;
+  for (int y = 0; y < size.height; y += rows) {
+    if (y > 0 && stopRequested) {
+      // Draws are queued: only a finished band makes the request's answer end the loading
+      // within one band.
+      glFinish();
+      stopped = (*stopRequested)();
+      if (stopped) break;
     }
-    glViewport(0, 0, width, height);
+    glScissor(0, y, size.width, rows);
+    glRecti(-1, -1, 1, 1);
   }
+  glDisable(GL_SCISSOR_TEST);
+  return !stopped;
+}
 
-  glUniform2f(u.resolution, static_cast<float>(width), static_cast<float>(height));
+FrameResult runFrame(GpuState& gpu, float seconds, float beats, bool warmUp,
+                     const std::function<bool()>* stopRequested) {
+  const int scene = findScene(beats);
+  if (scene < 0) return FrameResult::kTimelineOver;
+  evaluateScene(gpu.frame, scene, sceneLocalTime(scene, beats), gpu.screenWidth, gpu.screenHeight);
+  const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
+  for (int n = 0; n < list[0]; ++n) {
+    if (stopRequested && (*stopRequested)()) return FrameResult::kStopped;
+    const int pass = list[1 + n];
+    if (skipped(pass, warmUp)) continue;
+    setPassUniforms(gpu, pass, scene, seconds, beats);
+    if (!warmUp) {
+      drawPass(gpu, pass);
+    } else if (!drawInBands(gpu, pass, stopRequested)) {
+      return FrameResult::kStopped;
+    }
+  }
+  return FrameResult::kDrawn;
+}
+
+}  // namespace
+
+void useProgramAndInputs(GpuState& gpu, int pass) {
+  const int programIndex = show::PassTable[pass].programIndex;
+  const ProgramUniforms& u = uniformsOf(gpu, programIndex);
+  glUseProgram(gpu.programs[programIndex]);
+  const show::PassInputSet& inputs = show::PassInputs[pass];
+  for (int i = 0; i < inputs.inputCount; ++i) glUniform1i(u.images[i], i);
+}
+
+void setPassUniforms(GpuState& gpu, int pass, int scene, float seconds, float beats) {
+  const show::PassDesc& desc = show::PassTable[pass];
+  const ProgramUniforms& u = uniformsOf(gpu, desc.programIndex);
+  useProgramAndInputs(gpu, pass);
+  const show::TargetSize size = passTargetSize(gpu, desc.targetSlot);
+  glUniform2f(u.resolution, static_cast<float>(size.width), static_cast<float>(size.height));
   glUniform1f(u.seconds, seconds);
   glUniform1f(u.beats, beats);
-  const show::PassInputSet& inputs = show::PassInputs[pass];
-  for (int i = 0; i < inputs.inputCount; ++i) {
-    if (drawing) {
-      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-      glBindTexture(GL_TEXTURE_2D, gpu.textures[inputs.inputs[i].textureIndex]);
-    }
-    glUniform1i(u.images[i], i);
-  }
   const show::SceneCurves& curves = show::SceneCurveTable[scene];
   const int first = show::firstCurve(curves);
   for (int i = 0; i < curves.curveCount; ++i) {
@@ -113,40 +149,50 @@ void runPass(GpuState& gpu, int pass, int scene, float seconds, float beats, Fra
   }
   glUniformMatrix4fv(u.v, 1, GL_FALSE, gpu.frame.uV);
   glUniformMatrix4fv(u.frustum, 1, GL_FALSE, gpu.frame.uFrustum);
+}
 
+show::TargetSize bindPassTarget(GpuState& gpu, int pass) {
+  const int slot = show::PassTable[pass].targetSlot;
+  const show::TargetSize size = passTargetSize(gpu, slot);
+  glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffers[slot]);
+  if (slot != show::kScreenSlot) {
+    glDrawBuffers(show::RenderTargetTable[slot - 1].attachmentCount, kDrawBuffers);
+  }
+  glViewport(0, 0, size.width, size.height);
+  const show::PassInputSet& inputs = show::PassInputs[pass];
+  for (int i = 0; i < inputs.inputCount; ++i) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+    glBindTexture(GL_TEXTURE_2D, gpu.textures[inputs.inputs[i].textureIndex]);
+  }
+  return size;
+}
+
+void drawPass(GpuState& gpu, int pass) {
+  const show::TargetSize size = bindPassTarget(gpu, pass);
   // A target too small to hold a pixel (the deepest bloom levels on a tiny screen) makes an
   // incomplete framebuffer; drawing into it would change nothing and only raise a GL error.
-  if (drawing && width > 0 && height > 0) glRecti(-1, -1, 1, 1);
+  if (size.width > 0 && size.height > 0) glRecti(-1, -1, 1, 1);
 }
-
-FrameResult runFrame(GpuState& gpu, float seconds, float beats, FrameKind kind,
-                     const std::function<bool()>* stopRequested) {
-  const int scene = findScene(beats);
-  if (scene < 0) return FrameResult::kTimelineOver;
-  evaluateScene(gpu.frame, scene, sceneLocalTime(scene, beats), gpu.screenWidth, gpu.screenHeight);
-  const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
-  for (int n = 0; n < list[0]; ++n) {
-    if (stopRequested && (*stopRequested)()) return FrameResult::kStopped;
-    runPass(gpu, list[1 + n], scene, seconds, beats, kind);
-  }
-  return FrameResult::kDrawn;
-}
-
-FrameKind drawnKind(bool warmUp) { return warmUp ? FrameKind::kWarmUp : FrameKind::kNormal; }
-
-}  // namespace
 
 bool renderFrame(GpuState& gpu, float seconds, float beats, bool warmUp) {
-  return runFrame(gpu, seconds, beats, drawnKind(warmUp), nullptr) == FrameResult::kDrawn;
+  return runFrame(gpu, seconds, beats, warmUp, nullptr) == FrameResult::kDrawn;
 }
 
 FrameResult renderFrameUnlessStopped(GpuState& gpu, float seconds, float beats, bool warmUp,
                                      const std::function<bool()>& stopRequested) {
-  return runFrame(gpu, seconds, beats, drawnKind(warmUp), &stopRequested);
+  return runFrame(gpu, seconds, beats, warmUp, &stopRequested);
 }
 
 bool replayFrameUniforms(GpuState& gpu, float seconds, float beats) {
-  return runFrame(gpu, seconds, beats, FrameKind::kUniformsOnly, nullptr) == FrameResult::kDrawn;
+  const int scene = findScene(beats);
+  if (scene < 0) return false;
+  evaluateScene(gpu.frame, scene, sceneLocalTime(scene, beats), gpu.screenWidth, gpu.screenHeight);
+  const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
+  for (int n = 0; n < list[0]; ++n) {
+    const int pass = list[1 + n];
+    if (!skipped(pass, /*warmUp=*/false)) setPassUniforms(gpu, pass, scene, seconds, beats);
+  }
+  return true;
 }
 
 }  // namespace player

@@ -1,6 +1,7 @@
 #include "player/gl_runtime.h"
 
 #include "platform/platform.h"
+#include "player/first_draws.h"
 #include "player/frame_renderer.h"
 #include "player/gpu_resources.h"
 #include "player/loading_bar.h"
@@ -28,6 +29,10 @@ void GlRuntime::createRenderTargets() { player::createRenderTargets(gpu_); }
 
 FrameResult GlRuntime::renderFrame(float seconds, float beats, bool warmUp) {
   return renderFrameUnlessStopped(gpu_, seconds, beats, warmUp, [this] { return stopRequested(); });
+}
+
+FrameResult GlRuntime::drawEveryPassOnce() {
+  return player::drawEveryPassOnce(gpu_, [this] { return stopRequested(); });
 }
 
 void GlRuntime::startMusic() { platform::startMusic(kSoundtrackFile); }

@@ -16,6 +16,7 @@ class GlRuntime final : public Runtime {
   void buildProgram(int programIndex) override;
   void createRenderTargets() override;
   FrameResult renderFrame(float seconds, float beats, bool warmUp) override;
+  FrameResult drawEveryPassOnce() override;
   void startMusic() override;
   void drainMessages() override;
   void present() override;

@@ -25,6 +25,9 @@ class Runtime {
   virtual void createRenderTargets() = 0;
   // Asks stopRequested() before each pass.
   virtual FrameResult renderFrame(float seconds, float beats, bool warmUp) = 0;
+  // Draws every pass once into a pixel, so that no program's code is generated while the show
+  // runs; asks stopRequested() after each draw.
+  virtual FrameResult drawEveryPassOnce() = 0;
   virtual void startMusic() = 0;
   virtual void drainMessages() = 0;
   virtual void present() = 0;

@@ -38,7 +38,9 @@ std::optional<std::uint32_t> runLoadingSequence(Runtime& runtime, float& loadPro
   }
   runtime.createRenderTargets();
   if (!loadingStep(runtime, loadProgress)) return std::nullopt;
-  // The warm-up fills the static textures and is not presented.
+  // Every pass drawn into a pixel first, so that no program's code is generated in a large draw
+  // or once the clock runs; then the warm-up fills the static textures and is not presented.
+  if (runtime.drawEveryPassOnce() == FrameResult::kStopped) return std::nullopt;
   if (runtime.renderFrame(0.0f, 0.0f, true) == FrameResult::kStopped) return std::nullopt;
   if (!loadingStep(runtime, loadProgress)) return std::nullopt;
   runtime.startMusic();

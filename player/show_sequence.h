@@ -1,5 +1,5 @@
 // The player's two phases: the loading sequence (loading bar, programs, targets, warm-up
-// frame, music) and the frame loop (messages, clock, render, present, Escape). Both end early,
+// frame after a first draw of every pass, music) and the frame loop (messages, clock, render, present, Escape). Both end early,
 // within one draw, when the runtime reports a request to end the show (Escape or a signal).
 //
 //   float progress = 0;
@@ -24,7 +24,7 @@ inline constexpr const char* kSoundtrackFile = "Vantorel.mp3";
 // Runs start-up from the loading-bar program to the start of the music and returns the show
 // clock's origin. loadProgress advances by kLoadingStep 29 times. Returns nothing, leaving the
 // rest undone (the music unstarted), when the show is asked to end: the request is read after
-// every loading frame and between the warm-up frame's passes.
+// every loading frame, after each first draw, and between the warm-up frame's passes and bands.
 std::optional<std::uint32_t> runLoadingSequence(Runtime& runtime, float& loadProgress);
 
 enum class ShowEnd { TimelineOver, Stopped };

@@ -29,6 +29,7 @@ class FakeRuntime : public player::Runtime {
   int escapeAfterPresents = -1;  // Escape reads as pressed once this many frames were shown
   int stopAtPoll = -1;           // the request to end reads true from this poll (0 = first) on
   int stopInFrame = -1;          // this renderFrame call (0 = the warm-up) is cut short by a stop
+  bool stopInFirstDraws = false;  // drawEveryPassOnce is cut short by a stop
   bool tracePolls = false;       // record each poll in calls: "poll", or "stop" when it said yes
   int polls = 0;
   float endBeat = 222.0f;
@@ -51,6 +52,10 @@ class FakeRuntime : public player::Runtime {
     frames.push_back({seconds, beats, warmUp});
     if (static_cast<int>(frames.size()) - 1 == stopInFrame) return player::FrameResult::kStopped;
     return beats < endBeat ? player::FrameResult::kDrawn : player::FrameResult::kTimelineOver;
+  }
+  player::FrameResult drawEveryPassOnce() override {
+    calls.push_back("firstDraws");
+    return stopInFirstDraws ? player::FrameResult::kStopped : player::FrameResult::kDrawn;
   }
   void startMusic() override { calls.push_back("music"); }
   void drainMessages() override { calls.push_back("drain"); }
@@ -80,10 +85,11 @@ TEST(LoadingSequence, RunsTheStepsInOrderAndNeverFillsTheBar) {
   ASSERT_TRUE(startTick.has_value());
 
   // The bar advances once after the fade-in, after each program, after the targets, after the
-  // warm-up frame and after the music has started.
+  // first draw of every pass and the warm-up frame (before the clock starts), and after the
+  // music has started.
   std::vector<std::string> expected = {"loadingProgram", "step"};
   for (int i = 0; i < 25; ++i) expected.insert(expected.end(), {"program " + std::to_string(i), "step"});
-  expected.insert(expected.end(), {"targets", "step", "warmUp", "step", "music", "step"});
+  expected.insert(expected.end(), {"targets", "step", "firstDraws", "warmUp", "step", "music", "step"});
   EXPECT_EQ(runtime.callsWithout("fade"), expected);
 
   ASSERT_EQ(runtime.frames.size(), 1u);
@@ -144,6 +150,13 @@ TEST(LoadingSequence, ARequestToEndStopsLoadingAtOnce) {
   float progress = 0.0f;
   EXPECT_FALSE(player::runLoadingSequence(runtime, progress).has_value());
   EXPECT_EQ(runtime.calls.back(), "warmUp");
+
+  // Cut short between two of the first draws.
+  FakeRuntime drawing;
+  drawing.tickStep = 50;
+  drawing.stopInFirstDraws = true;
+  EXPECT_FALSE(player::runLoadingSequence(drawing, progress).has_value());
+  EXPECT_EQ(drawing.calls.back(), "firstDraws");
 }
 
 TEST(LoadingSequence, FadeInStartsAtZeroAndNeverDrawsFullFadeInsideItsLoop) {

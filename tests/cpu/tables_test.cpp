@@ -184,4 +184,24 @@ TEST(PassLists, WarmUpEndsAtFullScreenSizeAndOnlyTheGeneratorsAreStatic) {
   }
 }
 
+// Every texture a pass reads was written earlier in the same frame (or is a generated one), so
+// no frame shows what an earlier frame, or the pixel the loading's first draws write into each
+// target, left behind.
+TEST(PassLists, EveryPassReadsOnlyTexturesItsFrameHasWritten) {
+  for (int list : {show::kCityPassList, show::kWaterPassList}) {
+    std::set<int> written;
+    for (int n = 0; n < show::PassLists[list]; ++n) {
+      const int p = show::PassLists[list + 1 + n];
+      for (int i = 0; i < show::PassInputs[p].inputCount; ++i) {
+        const int texture = show::PassInputs[p].inputs[i].textureIndex;
+        EXPECT_TRUE(written.count(texture)) << "list " << list << ", pass " << p << " reads texture " << texture;
+      }
+      const int slot = show::PassTable[p].targetSlot;
+      if (slot == show::kScreenSlot) continue;
+      const int first = show::firstTexture(slot - 1);
+      for (int a = 0; a < show::RenderTargetTable[slot - 1].attachmentCount; ++a) written.insert(first + a);
+    }
+  }
+}
+
 }  // namespace

@@ -84,6 +84,9 @@ GL_HOOK(glDrawBuffers, (GLsizei n, const GLenum* b), (n, b), {
 GL_HOOK(glViewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h),
         recorder->events.push_back("viewport " + std::to_string(x) + " " + std::to_string(y) + " " +
                                    std::to_string(w) + " " + std::to_string(h)))
+GL_HOOK(glScissor, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h),
+        recorder->events.push_back("scissor " + std::to_string(x) + " " + std::to_string(y) + " " +
+                                   std::to_string(w) + " " + std::to_string(h)))
 GL_HOOK(glActiveTexture, (GLenum u), (u),
         recorder->events.push_back("unit " + std::to_string(u - GL_TEXTURE0)))
 GL_HOOK(glBindTexture, (GLenum t, GLuint x), (t, x),
@@ -130,6 +133,7 @@ class Recording {
     INSTALL(glBindFramebuffer)
     INSTALL(glDrawBuffers)
     INSTALL(glViewport)
+    INSTALL(glScissor)
     INSTALL(glActiveTexture)
     INSTALL(glBindTexture)
     INSTALL(glUniform1f)
@@ -143,6 +147,7 @@ class Recording {
     UNINSTALL(glBindFramebuffer)
     UNINSTALL(glDrawBuffers)
     UNINSTALL(glViewport)
+    UNINSTALL(glScissor)
     UNINSTALL(glActiveTexture)
     UNINSTALL(glBindTexture)
     UNINSTALL(glUniform1f)
@@ -250,28 +255,15 @@ std::vector<std::string> expectedEvents(const player::GpuState& gpu, const playe
       w = size.width;
       h = size.height;
     }
+    // The uniforms first, in the program made current ...
     events.push_back("program " + std::to_string(gpu.programs[desc.programIndex]));
-    if (drawing) {
-      events.push_back("framebuffer " + std::to_string(gpu.framebuffers[slot]));
-      if (slot > 0) {
-        std::string s = "drawBuffers";
-        for (int a = 0; a < show::RenderTargetTable[slot - 1].attachmentCount; ++a)
-          s += " " + std::to_string(a);
-        events.push_back(s);
-      }
-      events.push_back("viewport 0 0 " + std::to_string(w) + " " + std::to_string(h));
+    const show::PassInputSet& inputs = show::PassInputs[pass];
+    for (int i = 0; i < inputs.inputCount; ++i) {
+      events.push_back("uImages[" + std::to_string(i) + "]=int " + std::to_string(i));
     }
     events.push_back("uResolution=" + number(w) + "," + number(h));
     events.push_back("uSeconds=" + number(seconds));
     events.push_back("uBeats=" + number(beats));
-    const show::PassInputSet& inputs = show::PassInputs[pass];
-    for (int i = 0; i < inputs.inputCount; ++i) {
-      if (drawing) {
-        events.push_back("unit " + std::to_string(i));
-        events.push_back("texture " + std::to_string(gpu.textures[inputs.inputs[i].textureIndex]));
-      }
-      events.push_back("uImages[" + std::to_string(i) + "]=int " + std::to_string(i));
-    }
     const show::SceneCurves& curves = show::SceneCurveTable[scene];
     for (int i = 0; i < curves.curveCount; ++i) {
       const show::CurveDesc& curve = show::CurveTable[show::firstCurve(curves) + i];
@@ -281,8 +273,31 @@ std::vector<std::string> expectedEvents(const player::GpuState& gpu, const playe
     }
     events.push_back("uV=" + floats(frame.uV, 16));
     events.push_back("uFrustum=" + floats(frame.uFrustum, 16));
+    if (!drawing) continue;
+    // ... then the target and the inputs bound, and the draw.
+    events.push_back("framebuffer " + std::to_string(gpu.framebuffers[slot]));
+    if (slot > 0) {
+      std::string s = "drawBuffers";
+      for (int a = 0; a < show::RenderTargetTable[slot - 1].attachmentCount; ++a) s += " " + std::to_string(a);
+      events.push_back(s);
+    }
+    events.push_back("viewport 0 0 " + std::to_string(w) + " " + std::to_string(h));
+    for (int i = 0; i < inputs.inputCount; ++i) {
+      events.push_back("unit " + std::to_string(i));
+      events.push_back("texture " + std::to_string(gpu.textures[inputs.inputs[i].textureIndex]));
+    }
     // Targets without a pixel are not drawn into (they would only raise a GL error).
-    if (drawing && w > 0 && h > 0) events.push_back("rect -1 -1 1 1");
+    if (w <= 0 || h <= 0) continue;
+    if (kind != Kind::kWarmUp) {
+      events.push_back("rect -1 -1 1 1");
+      continue;
+    }
+    // The warm-up frame draws in bands of whole rows.
+    const int rows = std::max(1, player::kBandPixels / w);
+    for (int y = 0; y < h; y += rows) {
+      events.push_back("scissor 0 " + std::to_string(y) + " " + std::to_string(w) + " " + std::to_string(rows));
+      events.push_back("rect -1 -1 1 1");
+    }
   }
   return events;
 }
@@ -398,6 +413,48 @@ TEST(FrameRenderer, ARequestToEndBetweenPassesLeavesTheRestUndrawn) {
   EXPECT_EQ(rig::lastGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The warm-up frame draws in bands, with the request to end read between two bands once the
+// first has finished: a yes leaves the rest of the texture and of the frame undrawn.
+TEST(FrameRenderer, ARequestToEndBetweenBandsLeavesTheRestUndrawn) {
+  player::GpuState gpu = makeGpu(32, 18);
+  // Polls 0 and 1 come before passes 0 and 1; the noise pass (64 bands of 1024 x 16) polls
+  // before each band after its first.
+  const int noiseBands = 1024 / std::max(1, player::kBandPixels / 1024);
+  ASSERT_GT(noiseBands, 2);
+  for (int stopAt : {2, 3, noiseBands}) {
+    SCOPED_TRACE("stop at poll " + std::to_string(stopAt));
+    Recorder recorded;
+    int polls = 0;
+    player::FrameResult result;
+    {
+      Recording recording(recorded);
+      result = player::renderFrameUnlessStopped(gpu, 0.0f, 0.0f, true, [&] {
+        recorded.events.push_back("poll");
+        return polls++ == stopAt;
+      });
+    }
+    EXPECT_EQ(result, player::FrameResult::kStopped);
+    EXPECT_EQ(recorded.events.back(), "poll");
+    int noiseDraws = 0;
+    std::string current;
+    for (size_t i = 0; i < recorded.events.size(); ++i) {
+      if (recorded.events[i].rfind("program ", 0) == 0) current = recorded.events[i];
+      EXPECT_NE(current, "program " + std::to_string(gpu.programs[2])) << "pass 2 ran";
+      if (recorded.events[i].rfind("scissor 0 ", 0) != 0 || current != "program " + std::to_string(gpu.programs[1]))
+        continue;
+      ++noiseDraws;
+      if (noiseDraws > 1) {
+        EXPECT_EQ(recorded.events[i - 1], "poll") << "band " << noiseDraws;
+      }
+    }
+    EXPECT_EQ(noiseDraws, stopAt - 1);
+  }
+  GLboolean scissor = GL_TRUE;
+  glGetBooleanv(GL_SCISSOR_TEST, &scissor);
+  EXPECT_EQ(scissor, GL_FALSE) << "a stopped frame left the scissor test on";
+  EXPECT_EQ(rig::lastGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // The generators (program 0 and 1, static targets) run only in the warm-up frame and the
 // anti-aliasing pass (program 20, the screen) only in normal frames: seen in the uniforms
 // each program holds and in the pixels each one wrote.
@@ -487,17 +544,22 @@ TEST(FrameRenderer, PassesWithoutInputsLeaveTheTextureUnitsAlone) {
     Recording recording(recorded);
     ASSERT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, true));
   }
-  ASSERT_GE(recorded.drawBindings.size(), 3u);
-  EXPECT_EQ(recorded.drawBindings[0].first, gpu.programs[0]);
-  EXPECT_EQ(recorded.drawBindings[0].second, sentinels);
-  EXPECT_EQ(recorded.drawBindings[1].first, gpu.programs[1]);
-  EXPECT_EQ(recorded.drawBindings[1].second, sentinels);
+  // The generators draw first (the noise in several bands), each with the units untouched.
+  size_t d = 0;
+  for (GLuint generator : {gpu.programs[0], gpu.programs[1]}) {
+    ASSERT_LT(d, recorded.drawBindings.size());
+    EXPECT_EQ(recorded.drawBindings[d].first, generator);
+    for (; d < recorded.drawBindings.size() && recorded.drawBindings[d].first == generator; ++d) {
+      EXPECT_EQ(recorded.drawBindings[d].second, sentinels);
+    }
+  }
   // Pass 2 binds the dirt to units 0-2 and the noise to unit 3; the rest stay.
   std::vector<GLint> pass2 = sentinels;
   for (int i = 0; i < 3; ++i) pass2[i] = static_cast<GLint>(gpu.textures[0]);
   pass2[3] = static_cast<GLint>(gpu.textures[1]);
-  EXPECT_EQ(recorded.drawBindings[2].first, gpu.programs[2]);
-  EXPECT_EQ(recorded.drawBindings[2].second, pass2);
+  ASSERT_LT(d, recorded.drawBindings.size());
+  EXPECT_EQ(recorded.drawBindings[d].first, gpu.programs[2]);
+  EXPECT_EQ(recorded.drawBindings[d].second, pass2);
 }
 
 // Screens so small that the deeper bloom levels have no pixel still render without a fault

@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "player/frame_renderer.h"
+#include "player/gpu_resources.h"
+#include "show/render_targets.h"
 #include "tests/support/gl_rig.h"
 #include "tests/support/noise_reference.h"
 
@@ -41,6 +46,34 @@ TEST(GeneratorPrograms, ValidateAndLink) {
     EXPECT_EQ(rig::glslangErrors(source), "") << programIndex;
     rig::Program program = buildShowProgram(programIndex);
     EXPECT_TRUE(program.linked) << programIndex;
+  }
+}
+
+// The warm-up frame draws the generated textures in bands of rows, so that no single draw holds
+// the GPU (or Escape) for seconds; every texel is still the one a single draw over the whole
+// target computes, to the bit.
+TEST(GeneratorPrograms, BandsGiveTheTexturesOfOneDraw) {
+  rig::ensureContext();
+  player::GpuState gpu;
+  gpu.screenWidth = 320;  // the lens dirt in 4 bands of 51 rows, the noise in 64 of 16
+  gpu.screenHeight = 180;
+  player::buildProgram(gpu, 0);
+  player::buildProgram(gpu, 1);
+  player::createRenderTargets(gpu);
+  // The scene passes of the warm-up have no program here (their uniform sets fail with a GL
+  // error) and write only their own targets.
+  ASSERT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, true));
+  rig::lastGlError();
+  for (int generator : {0, 1}) {  // program, render target and texture share the index
+    SCOPED_TRACE("program " + std::to_string(generator));
+    const show::TargetSize size = show::renderTargetSize(generator, gpu.screenWidth, gpu.screenHeight);
+    ASSERT_GT(size.height, std::max(1, player::kBandPixels / size.width)) << "drawn in one band";
+    std::vector<float> banded(static_cast<size_t>(size.width) * size.height * 4);
+    glBindTexture(GL_TEXTURE_2D, gpu.textures[generator]);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, banded.data());
+    const rig::Image whole = rig::render(gpu.programs[generator], size.width, size.height);
+    ASSERT_EQ(whole.rgba.size(), banded.size());
+    EXPECT_EQ(std::memcmp(whole.rgba.data(), banded.data(), banded.size() * sizeof(float)), 0);
   }
 }
 
