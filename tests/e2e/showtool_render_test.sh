@@ -77,6 +77,30 @@ same=0
 for f in from-late/*.png; do cmp -s "$f" "from-start/$(basename "$f")" && same=$((same + 1)); done
 check "late capture equals the capture from the start" test $same -eq 19
 
+# Both captures again with the textures loaded from the files written above instead of
+# generated: the same frames, byte for byte, from the show's start and from scene 10.
+run capture --fps 1 --from 0 --to 104 --size 16x9 --frames from-start-tex --quiet --textures tex
+run capture --fps 1 --from 85 --to 104 --size 16x9 --frames from-late-tex --quiet --textures tex
+check "capture --textures from the start equals generating them" diff -r from-start from-start-tex
+check "capture --textures from scene 10 equals generating them" diff -r from-late from-late-tex
+
+# Textures that do not fit the capture: refused in one line naming the file, nothing written.
+mkdir cut notpfm
+cp tex/*.pfm cut/ && head -c 1000 tex/dirt.pfm >cut/dirt.pfm
+cp tex/*.pfm notpfm/ && echo hello >notpfm/noise-alpha.pfm
+while IFS='|' read -r name size dir expected; do
+  "$showtool" capture --fps 1 --from 0 --to 2 --size "$size" --frames refused --quiet --textures "$dir" \
+    2>refused.err
+  status=$?
+  check "textures refused: $name" test $status -ne 0 -a "$(wc -l <refused.err)" -eq 1 -a ! -e refused
+  check "textures refused: $name, says why" grep -qF -- "$expected" refused.err
+done <<'CASES'
+another size|32x18|tex|--textures tex/dirt.pfm is 16x9, expected 32x18
+missing folder|16x9|nowhere|--textures nowhere/noise.pfm: missing
+cut short|16x9|cut|--textures cut/dirt.pfm: damaged
+not a PFM file|16x9|notpfm|--textures notpfm/noise-alpha.pfm: not a little-endian float PFM file
+CASES
+
 # Several stills in one run, given out of order, equal stills made one run each: the frames
 # after a cut into scene 13 keep what earlier scenes left, as in separate runs.
 run still --size 16x9 --beat 150 --out many-150.png --beat 40.5 --out many-40.5.png --beat 144.02 \

@@ -20,6 +20,7 @@
 #include "tools/showtool/media/segment_file.h"
 #include "tools/showtool/media/segment_match.h"
 #include "tools/showtool/render/capture_pipeline.h"
+#include "tools/showtool/render/generated_textures.h"
 #include "tools/showtool/render/renderer.h"
 #include "tools/showtool/render/shards.h"
 
@@ -40,6 +41,7 @@ struct CaptureOptions {
   std::string crf = "18";
   bool dryRun = false;
   bool keepExisting = false;
+  std::string textures;
 };
 
 int parseCrf(const std::string& text) {
@@ -132,6 +134,10 @@ int runCapture(const CaptureOptions& options) {
     return 0;
   }
 
+  // Read before any output exists, so that textures that do not fit fail at once.
+  std::optional<GeneratedTextures> textures;
+  if (!options.textures.empty()) textures = readGeneratedTextures(options.textures, size, "--textures");
+
   std::optional<AtomicOutput> video;
   std::optional<OutputSet> frames;
   std::optional<AtomicOutput> encoded;  // a segment's encoder output, before tagging
@@ -164,7 +170,8 @@ int runCapture(const CaptureOptions& options) {
   }
 
   openRenderWindow(size);
-  ShowRenderer renderer(size);
+  ShowRenderer renderer(size, textures ? &*textures : nullptr);
+  textures.reset();  // uploaded: the memory is better left to the frame queue
   {
     std::optional<ProgressLine> progress;
     if (!options.quiet) progress.emplace(part.frameCount, "frame", "fps");
@@ -213,6 +220,9 @@ void addCaptureCommand(CLI::App& app, CommandRunner& chosen) {
   command->add_flag("--keep-existing", options->keepExisting,
                     "With --shard: keep --out when it already holds this shard of this capture from this build, "
                     "undamaged, and render nothing");
+  command->add_option("--textures", options->textures,
+                      "Load the noise and lens dirt from DIR, as showtool textures --size (the same) --out DIR "
+                      "wrote them, instead of generating them");
   command->add_flag("--dry-run", options->dryRun,
                     "Check the options and print the frames to render (and the shard's), without rendering");
   command->callback([options, &chosen] { chosen = [options] { return runCapture(*options); }; });

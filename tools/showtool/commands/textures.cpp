@@ -1,6 +1,6 @@
 // showtool textures: the two textures the warm-up frame generates, as float PFM files with
 // their alpha apart, and 8-bit PNG previews. The noise is 1024 x 1024 whatever the screen;
-// the lens dirt has the screen's size.
+// the lens dirt has the screen's size. capture --textures loads the PFM files back.
 #include <memory>
 #include <string>
 
@@ -8,14 +8,12 @@
 #include "tools/showtool/commands/commands.h"
 #include "tools/showtool/media/images.h"
 #include "tools/showtool/system/output.h"
+#include "show/render_targets.h"
+#include "tools/showtool/render/generated_textures.h"
 #include "tools/showtool/render/renderer.h"
 
 namespace showtool {
 namespace {
-
-constexpr int kDirtTexture = 0;
-constexpr int kNoiseTexture = 1;
-constexpr int kNoiseSide = 1024;
 
 struct TexturesOptions {
   std::string size = "1280x720";
@@ -47,14 +45,15 @@ int runTextures(const TexturesOptions& options) {
   const Size size = parseSize(options.size, "--size");
   // The eight files appear together or not at all.
   OutputSet set(options.outDirectory, "--out");
-  const TextureFiles noise = reserveTexture(set, "noise"), dirt = reserveTexture(set, "dirt");
+  TextureFiles files[kGeneratedTextureCount];
+  for (int t = 0; t < kGeneratedTextureCount; ++t) files[t] = reserveTexture(set, kGeneratedTextures[t].name);
   openRenderWindow(size);
   ShowRenderer renderer(size);  // its warm-up frame generates both textures
-  player::GpuState& gpu = renderer.gpu();
-  writeTexture(noise, readTextureRgba(gpu.textures[kNoiseTexture], kNoiseSide, kNoiseSide), kNoiseSide,
-               kNoiseSide);
-  writeTexture(dirt, readTextureRgba(gpu.textures[kDirtTexture], size.width, size.height), size.width,
-               size.height);
+  for (int t = 0; t < kGeneratedTextureCount; ++t) {
+    const Size side = generatedTextureSize(kGeneratedTextures[t], size);
+    const GLuint texture = renderer.gpu().textures[show::firstTexture(kGeneratedTextures[t].target)];
+    writeTexture(files[t], readTextureRgba(texture, side.width, side.height), side.width, side.height);
+  }
   set.commit();
   return 0;
 }

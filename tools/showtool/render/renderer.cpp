@@ -12,6 +12,7 @@
 #include "show/render_targets.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/core/show_time.h"
+#include "tools/showtool/render/generated_textures.h"
 #include "tools/showtool/render/memory_budget.h"
 
 namespace showtool {
@@ -52,12 +53,35 @@ void openRenderWindow(Size size) {
   gWindowSize = size;
 }
 
-ShowRenderer::ShowRenderer(Size screen) {
+namespace {
+
+void uploadGeneratedTextures(const player::GpuState& gpu, const GeneratedTextures& generated, Size screen) {
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (int t = 0; t < kGeneratedTextureCount; ++t) {
+    const Size size = generatedTextureSize(kGeneratedTextures[t], screen);
+    glBindTexture(GL_TEXTURE_2D, gpu.textures[show::firstTexture(kGeneratedTextures[t].target)]);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width, size.height, GL_RGBA, GL_FLOAT,
+                    generated.rgba[t].data());
+  }
+  throwOnGlError("uploading the generated textures");
+}
+
+}  // namespace
+
+ShowRenderer::ShowRenderer(Size screen, const GeneratedTextures* generated) {
   gpu_.screenWidth = screen.width;
   gpu_.screenHeight = screen.height;
   for (int i = 0; i < player::kProgramCount; ++i) player::buildProgram(gpu_, i);
   player::createRenderTargets(gpu_);
-  player::renderFrame(gpu_, 0.0f, 0.0f, true);  // fills the noise and lens-dirt textures
+  if (generated) {
+    uploadGeneratedTextures(gpu_, *generated, screen);
+    // A normal frame skips the generators (static targets) but runs every other pass of the
+    // warm-up; its one extra pass, to the screen, is overwritten by the first frame drawn.
+    player::renderFrame(gpu_, 0.0f, 0.0f, false);
+  } else {
+    player::renderFrame(gpu_, 0.0f, 0.0f, true);  // fills the noise and lens-dirt textures
+  }
   throwOnGlError("the warm-up frame");
 }
 

@@ -9,6 +9,7 @@
 //
 //   showtool::openRenderWindow({320, 180});
 //   showtool::ShowRenderer renderer({320, 180});  // programs, targets, warm-up frame
+//   showtool::ShowRenderer loaded({320, 180}, &textures);  // the same, textures from files
 //   renderer.render(showtool::timeAtBeat(122.0));  // times must not go back to an earlier scene
 //   std::vector<std::uint8_t> rgb = showtool::readScreenRgb({320, 180});
 #pragma once
@@ -27,9 +28,13 @@ namespace showtool {
 // must be at least as large as every renderer's screen. Throws ToolError on failure.
 void openRenderWindow(Size size);
 
+struct GeneratedTextures;
+
 class ShowRenderer {
  public:
-  explicit ShowRenderer(Size screen);
+  // With `generated`, the noise and lens dirt are uploaded from it (read for this screen
+  // size) instead of being drawn by their generators, which dominate the start-up.
+  explicit ShowRenderer(Size screen, const GeneratedTextures* generated = nullptr);
 
   // Draws the frame at `time` to framebuffer 0. Throws ToolError on a GL error.
   void render(player::ShowTime time);
