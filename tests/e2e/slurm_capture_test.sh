@@ -43,7 +43,7 @@ refusal_cases=(
   "--showtool not-showtool: not showtool|--out a.mp4 --showtool not-showtool"
   "showtool: --fps \"fast\"|--out a.mp4 --fps fast"
   "showtool: shard 0/61 holds none|--out a.mp4 --shards 61"
-  "sbatch refused the shards|--out a.mp4"
+  "sbatch refused the textures job|--out a.mp4"
 )
 before=$(find . | sort)
 for case in "${refusal_cases[@]}"; do
