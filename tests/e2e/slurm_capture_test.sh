@@ -3,7 +3,7 @@
 # and leaves nothing), then on a real Slurm cluster started here (two slurmd nodes on this
 # host): a run with one failing shard stops, keeps its finished segments, and the same command
 # again renders only the rest and gives the one-machine capture's video; Ctrl+C while it waits
-# leaves no job and no segment.
+# leaves no job and no segment, and a scancel that fails is said.
 set -u
 showtool="$BUILD_DIR/tools/showtool/showtool"
 fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
@@ -129,5 +129,22 @@ check "no video and no segment are left" \
   test -z "$(find interrupted -name '*.mp4' -o -name '.segment*' -o -name 'show.mp4.*.mp4')"
 check "the logs stay" test -d "$(find interrupted -maxdepth 1 -name 'show.mp4.slurm-*')/logs"
 check "no cancelling failed" test -z "$(grep 'could not cancel' interrupted.err)"
+
+# ---- A scancel that fails is said, with the job ids, and not taken for success.
+mkdir fake-bin
+printf '#!/bin/sh\necho "scancel: error: refused for this test" >&2\nexit 1\n' >fake-bin/scancel
+chmod +x fake-bin/scancel
+set -m
+PATH="$work/fake-bin:$PATH" "$slurm_capture" --showtool "$showtool" "${span[@]}" --shards 2 --no-audio \
+  --out uncancelled.mp4 --wait >uncancelled.out 2>uncancelled.err &
+capture_pid=$!
+set +m
+for _ in $(seq 100); do grep -q '^join: job' uncancelled.out && break; sleep 0.1; done
+kill -INT "$capture_pid"
+wait "$capture_pid"
+check "an interrupted run whose jobs stay fails too" test $? -eq 130
+jobs=$(sed -n 's/^\(textures\|shards\|join\): job \([0-9]*\).*/\2/p' uncancelled.out | tr '\n' ' ')
+check "the failure to cancel is one line with the job ids" \
+  grep -qx "slurm-capture: could not cancel jobs ${jobs% }: scancel: error: refused for this test" uncancelled.err
 
 finish_checks
