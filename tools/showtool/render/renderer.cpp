@@ -75,14 +75,15 @@ ShowRenderer::ShowRenderer(Size screen, const GeneratedTextures* generated) {
   for (int i = 0; i < player::kProgramCount; ++i) player::buildProgram(gpu_, i);
   player::createRenderTargets(gpu_);
   if (generated) {
+    // Without the generators nothing of the warm-up frame is needed: every pass writes its
+    // target before a later pass of the frame reads it, and every uniform it sets is set again
+    // before the first frame (by that frame, or by the replay of the scenes before it). Leaving
+    // it out saves a whole frame of a shard's fixed cost.
     uploadGeneratedTextures(gpu_, *generated, screen);
-    // A normal frame skips the generators (static targets) but runs every other pass of the
-    // warm-up; its one extra pass, to the screen, is overwritten by the first frame drawn.
-    player::renderFrame(gpu_, 0.0f, 0.0f, false);
   } else {
     player::renderFrame(gpu_, 0.0f, 0.0f, true);  // fills the noise and lens-dirt textures
+    throwOnGlError("the warm-up frame");
   }
-  throwOnGlError("the warm-up frame");
 }
 
 void ShowRenderer::catchUpTo(player::ShowTime time) {
