@@ -17,12 +17,22 @@ source "$SOURCE_DIR/tests/e2e/video_checks.sh"
 run() { "$showtool" "$@" 2>>"$work/stderr"; }
 
 # Frames 100 to 109 at 10 fps cross the cut into scene 1 at 10.5 s; three shards of them
-# (3, 3 and 4 frames) fill one folder with the same files as the whole capture.
+# (placed by the scenes' costs) fill one folder with the same files as the whole capture.
 span=(--fps 10 --from 10 --to 11 --size 16x9 --quiet)
 run capture "${span[@]}" --frames whole-frames
 for k in 0 1 2; do run capture "${span[@]}" --shard $k/3 --frames shard-frames; done
 check "shards write the span's ten frames" test "$(ls shard-frames | wc -l)" -eq 10
 check "shard frames equal the whole capture's" diff -r whole-frames shard-frames
+
+# --dry-run: the span line scripts read, then every shard with its frames and cost share.
+plan=$("$showtool" capture "${span[@]}" --shard 1/3 --frames unused --dry-run 2>>"$work/stderr")
+check "dry run lists the span and every shard" test "$(sed 's/: .*//' <<<"$plan" | tr '\n' ,)" = \
+  "span,shard 0/3,shard 1/3,shard 2/3,"
+check "dry run shards hold the span's frames and its whole cost" awk -F', ' '
+  /^span:/ { span = $2 + 0 }
+  /^shard/ { frames += $2; share += $3 }
+  END { exit !(span == 10 && frames == 10 && share > 99.8 && share < 100.2) }' <<<"$plan"
+check "dry run writes nothing" test ! -e unused
 
 # Four shards of two seconds at 64x36, lossless, joined with the music: the same video as one
 # capture of the span.

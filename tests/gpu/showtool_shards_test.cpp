@@ -1,5 +1,6 @@
-// Splitting a capture over machines: shards tile the span, segment tags read back, and a set of
-// segments is joined only when it is exactly the shards of one capture. No GL here; the file
+// Splitting a capture over machines: the shard option, segment tags read back, and a set of
+// segments is joined only when it is exactly the shards of one capture (where shards fall:
+// tests/cpu/showtool_shard_costs_test.cpp). No GL here; the file
 // sits with the GPU tests because that is where the showtool pieces are linked.
 #include <gtest/gtest.h>
 
@@ -22,28 +23,6 @@ showtool::CaptureSpan spanOfFrames(long long first, long long count) {
   return span;
 }
 
-TEST(ShowtoolShards, ShardsTileTheSpanInOrderEachFrameOnce) {
-  for (long long frames : {1LL, 2LL, 7LL, 60LL, 4757LL}) {
-    const showtool::CaptureSpan span = spanOfFrames(900, frames);
-    // One shard, a prime count, as many shards as frames and more shards than frames.
-    for (long long n : {1LL, 7LL, 13LL, frames, frames + 5}) {
-      long long next = span.firstFrame;
-      long long smallest = frames, largest = 0;
-      for (long long k = 0; k < n; ++k) {
-        const showtool::CaptureSpan part = showtool::shardOf(span, {k, n});
-        EXPECT_EQ(part.firstFrame, next) << frames << " frames, shard " << k << "/" << n;
-        EXPECT_EQ(part.rate.num, 30);
-        next += part.frameCount;
-        smallest = std::min(smallest, part.frameCount);
-        largest = std::max(largest, part.frameCount);
-      }
-      EXPECT_EQ(next, span.firstFrame + frames) << frames << " frames in " << n << " shards";
-      EXPECT_LE(largest - smallest, 1) << frames << " frames in " << n << " shards";
-      EXPECT_EQ(smallest == 0, n > frames) << frames << " frames in " << n << " shards";
-    }
-  }
-}
-
 TEST(ShowtoolShards, ShardOptionIsKOfN) {
   const showtool::Shard shard = showtool::parseShard("7/8", "--shard");
   EXPECT_EQ(shard.index, 7);
@@ -61,7 +40,7 @@ showtool::SegmentInfo shardInfo(long long k, long long n) {
   info.crf = 18;
   info.span = spanOfFrames(600, 60);
   info.shard = {k, n};
-  info.frames = showtool::shardOf(info.span, info.shard);
+  info.frames = showtool::shardOf(info.span, info.shard, info.size);
   info.packetsSha256 = "00ff";
   info.renderer = "llvmpipe, 4.5";
   return info;

@@ -67,14 +67,24 @@ std::string shardPhrase(Shard shard) {
   return "shard " + std::to_string(shard.index) + "/" + std::to_string(shard.count);
 }
 
-// The plan on stdout, one line each, for --dry-run and for scripts that split a capture:
+// The plan on stdout, one line each, for --dry-run and for scripts that split a capture: the
+// span, and with --shard K/N every shard of N with its share of the estimated cost.
 //   span: frames 900 to 959, 60 frames
-//   shard 2/4: frames 930 to 944, 15 frames
-void printPlan(const CaptureSpan& span, const std::optional<Shard>& shard, const CaptureSpan& part) {
+//   shard 0/2: frames 900 to 941, 42 frames, 50.0% of the estimated cost
+//   shard 1/2: frames 942 to 959, 18 frames, 50.0% of the estimated cost
+void printPlan(const CaptureSpan& span, const std::optional<Shard>& shard, Size size) {
   std::printf("span: %s\n", framesPhrase(span).c_str());
-  if (shard) {
-    std::printf("%s: %s\n", shardPhrase(*shard).c_str(),
-                part.frameCount > 0 ? framesPhrase(part).c_str() : "no frame");
+  if (!shard) return;
+  const std::vector<ShardPlan> plans = planShards(span, shard->count, size);
+  for (long long k = 0; k < shard->count; ++k) {
+    const ShardPlan& plan = plans[static_cast<std::size_t>(k)];
+    const std::string name = shardPhrase({k, shard->count});
+    if (plan.frames.frameCount == 0) {
+      std::printf("%s: no frame\n", name.c_str());
+    } else {
+      std::printf("%s: %s, %.1f%% of the estimated cost\n", name.c_str(), framesPhrase(plan.frames).c_str(),
+                  100.0 * plan.costShare);
+    }
   }
 }
 
@@ -106,7 +116,7 @@ int runCapture(const CaptureOptions& options) {
   CaptureSpan part = span;
   if (!options.shard.empty()) {
     shard = parseShard(options.shard, "--shard");
-    part = shardOf(span, *shard);
+    part = shardOf(span, *shard, size);
   }
   const bool segment = shard && !toFrames;
   if (segment) refuseUnjoinableSegment(options, *shard, span, part);
@@ -118,7 +128,7 @@ int runCapture(const CaptureOptions& options) {
       options.keepExisting ? segmentMismatch(options.out, {buildIdentity(), size, crf, span, *shard, part, "", ""})
                            : "";
   if (options.dryRun) {
-    printPlan(span, shard, part);
+    printPlan(span, shard, size);
     if (options.keepExisting) {
       std::printf("out: %s\n", mismatch.empty() ? "kept, it holds this shard already" : ("to render, " + mismatch).c_str());
     }
@@ -215,8 +225,8 @@ void addCaptureCommand(CLI::App& app, CommandRunner& chosen) {
   command->add_option("--crf", options->crf, "x264 quality: 0 is lossless, 51 the worst")
       ->capture_default_str();
   command->add_option("--shard", options->shard,
-                      "Render only the K-th of N near-equal runs of the span's frames (K from 0), as an MP4 "
-                      "segment for showtool join, or as its PNG frames");
+                      "Render only the K-th of N runs of the span's frames of near-equal estimated cost (K from "
+                      "0), as an MP4 segment for showtool join, or as its PNG frames");
   command->add_flag("--keep-existing", options->keepExisting,
                     "With --shard: keep --out when it already holds this shard of this capture from this build, "
                     "undamaged, and render nothing");
@@ -224,7 +234,7 @@ void addCaptureCommand(CLI::App& app, CommandRunner& chosen) {
                       "Load the noise and lens dirt from DIR, as showtool textures --size (the same) --out DIR "
                       "wrote them, instead of generating them");
   command->add_flag("--dry-run", options->dryRun,
-                    "Check the options and print the frames to render (and the shard's), without rendering");
+                    "Check the options and print the frames to render (and every shard's), without rendering");
   command->callback([options, &chosen] { chosen = [options] { return runCapture(*options); }; });
 }
 

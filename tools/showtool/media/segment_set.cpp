@@ -38,7 +38,7 @@ std::vector<NamedSegment> orderShards(const std::vector<NamedSegment>& segments)
     const std::string difference = captureDifference(segment.info, reference);
     if (!difference.empty())
       throw ToolError(segment.path + ": a segment of another capture (" + difference + ")");
-    const CaptureSpan expected = shardOf(reference.span, segment.info.shard);
+    const CaptureSpan expected = shardOf(reference.span, segment.info.shard, reference.size);
     if (segment.info.frames.firstFrame != expected.firstFrame ||
         segment.info.frames.frameCount != expected.frameCount) {
       throw ToolError(segment.path + ": damaged tags: it holds " + framesPhrase(segment.info.frames) +
@@ -56,7 +56,7 @@ std::vector<NamedSegment> orderShards(const std::vector<NamedSegment>& segments)
     const NamedSegment* segment = byShard[static_cast<std::size_t>(k)];
     if (segment == nullptr) {
       const Shard missing{k, reference.shard.count};
-      throw ToolError(shardPhrase(missing) + " (" + framesPhrase(shardOf(reference.span, missing)) +
+      throw ToolError(shardPhrase(missing) + " (" + framesPhrase(shardOf(reference.span, missing, reference.size)) +
                       ") is missing");
     }
     ordered.push_back(*segment);

@@ -1,9 +1,19 @@
 #include "tools/showtool/render/shards.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "player/curves.h"
+#include "show/timeline.h"
 #include "tools/showtool/core/error.h"
+#include "tools/showtool/core/show_time.h"
+#include "tools/showtool/render/scene_costs.h"
 
 namespace showtool {
 namespace {
+
+static_assert(std::size(kSceneCosts) == show::kSceneCount, "scene_costs.h must have one row per scene");
 
 bool parseCount(const std::string& text, long long& value) {
   if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos) {
@@ -13,9 +23,64 @@ bool parseCount(const std::string& text, long long& value) {
   return true;
 }
 
-// Frames before shard k: floor(F * k / N). F and N both stay far below 2^31, so the product
-// fits in 64 bits.
-long long shardStart(long long frames, long long k, long long n) { return frames * k / n; }
+// Each frame's cost in whole microseconds (at least 1), so that sums and comparisons are exact
+// integers and every process places the boundaries alike.
+std::vector<std::int64_t> costsBefore(const CaptureSpan& span, Size size) {
+  std::vector<std::int64_t> before(static_cast<std::size_t>(span.frameCount) + 1, 0);
+  for (long long i = 0; i < span.frameCount; ++i) {
+    const player::ShowTime time = timeOfFrame(span.firstFrame + i, span.rate.num, span.rate.den);
+    const auto micro = static_cast<std::int64_t>(std::llround(1e6 * estimatedFrameSeconds(time, size)));
+    before[static_cast<std::size_t>(i) + 1] = before[static_cast<std::size_t>(i)] + std::max<std::int64_t>(1, micro);
+  }
+  return before;
+}
+
+// B(0) .. B(N) as offsets into the span: B(k) is the largest i with before[i] * N <= total * k.
+// When the span has at least N frames, each shard is then given at least one frame, moving a
+// boundary as little as needed.
+std::vector<long long> boundaries(const std::vector<std::int64_t>& before, long long count) {
+  const long long frames = static_cast<long long>(before.size()) - 1;
+  const __int128 total = before.back();
+  std::vector<long long> b(static_cast<std::size_t>(count) + 1);
+  long long i = 0;
+  for (long long k = 0; k <= count; ++k) {
+    const __int128 target = total * k;
+    while (i < frames && static_cast<__int128>(before[static_cast<std::size_t>(i) + 1]) * count <= target) ++i;
+    b[static_cast<std::size_t>(k)] = i;
+  }
+  if (frames >= count) {
+    for (long long k = 1; k < count; ++k) {
+      b[static_cast<std::size_t>(k)] = std::max(b[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k) - 1] + 1);
+    }
+    for (long long k = count - 1; k >= 0; --k) {
+      b[static_cast<std::size_t>(k)] = std::min(b[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k) + 1] - 1);
+    }
+  }
+  return b;
+}
+
+struct Placement {
+  std::vector<std::int64_t> before;
+  std::vector<long long> starts;
+};
+
+// join asks for every shard of one capture in turn: the last placement is kept.
+const Placement& placementOf(const CaptureSpan& span, long long count, Size size) {
+  thread_local CaptureSpan lastSpan;
+  thread_local long long lastCount = 0;
+  thread_local Size lastSize;
+  thread_local Placement last;
+  if (lastCount != count || lastSpan.firstFrame != span.firstFrame || lastSpan.frameCount != span.frameCount ||
+      lastSpan.rate.num != span.rate.num || lastSpan.rate.den != span.rate.den || lastSize.width != size.width ||
+      lastSize.height != size.height) {
+    last.before = costsBefore(span, size);
+    last.starts = boundaries(last.before, count);
+    lastSpan = span;
+    lastCount = count;
+    lastSize = size;
+  }
+  return last;
+}
 
 }  // namespace
 
@@ -33,13 +98,40 @@ Shard parseShard(const std::string& text, const char* option) {
   return shard;
 }
 
-CaptureSpan shardOf(const CaptureSpan& span, Shard shard) {
+double estimatedFrameSeconds(player::ShowTime time, Size size) {
+  const int scene = std::max(0, player::findScene(time.beats));
+  const SceneCost& cost = kSceneCosts[scene];
+  const double megapixels = 1e-6 * size.width * size.height;
+  return 1e-3 * (cost.msPerFrame + cost.msPerMegapixel * megapixels);
+}
+
+CaptureSpan shardOf(const CaptureSpan& span, Shard shard, Size size) {
+  const std::vector<long long>& starts = placementOf(span, shard.count, size).starts;
   CaptureSpan part = span;
-  const long long begin = shardStart(span.frameCount, shard.index, shard.count);
-  const long long end = shardStart(span.frameCount, shard.index + 1, shard.count);
-  part.firstFrame = span.firstFrame + begin;
-  part.frameCount = end - begin;
+  part.firstFrame = span.firstFrame + starts[static_cast<std::size_t>(shard.index)];
+  part.frameCount = starts[static_cast<std::size_t>(shard.index) + 1] - starts[static_cast<std::size_t>(shard.index)];
   return part;
+}
+
+std::vector<ShardPlan> planShards(const CaptureSpan& span, long long count, Size size) {
+  const Placement& placement = placementOf(span, count, size);
+  const double total = static_cast<double>(placement.before.back());
+  std::vector<ShardPlan> plans;
+  plans.reserve(static_cast<std::size_t>(count));
+  for (long long k = 0; k < count; ++k) {
+    const long long begin = placement.starts[static_cast<std::size_t>(k)];
+    const long long end = placement.starts[static_cast<std::size_t>(k) + 1];
+    ShardPlan plan;
+    plan.frames = span;
+    plan.frames.firstFrame = span.firstFrame + begin;
+    plan.frames.frameCount = end - begin;
+    plan.costShare = total > 0 ? static_cast<double>(placement.before[static_cast<std::size_t>(end)] -
+                                                     placement.before[static_cast<std::size_t>(begin)]) /
+                                     total
+                               : 0.0;
+    plans.push_back(plan);
+  }
+  return plans;
 }
 
 }  // namespace showtool

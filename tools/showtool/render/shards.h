@@ -1,15 +1,23 @@
-// Splitting a capture's span into N contiguous shards that machines render independently:
-// shard K of N takes frames [F*K/N, F*(K+1)/N) of the span's F frames, so shards differ by
-// at most one frame, tile the span in order, and a shard may be empty when N exceeds F.
-// Every frame is the same frame a whole capture renders, since the renderer replays earlier
-// scenes before its first frame.
+// Splitting a capture's span into N contiguous shards that machines render independently.
+// Scenes differ in cost by large factors, so the shards are placed by estimated cost, not by
+// frame count: every frame weighs what its scene's frames cost at the capture's size
+// (scene_costs.h), and shard K of N takes frames [B(K), B(K+1)), where B(k) is the last frame
+// boundary whose cost before it is at most k/N of the span's. Where costs are equal this is
+// the even split floor(F*k/N). The shards tile the span in order; none is empty unless N
+// exceeds the span's F frames. The same span, N and size give the same shards in every
+// process of one build, which is what showtool join checks segments against. Every frame is
+// the same frame a whole capture renders, since the renderer replays earlier scenes before
+// its first frame.
 //
-//   showtool::Shard shard = showtool::parseShard("3/8", "--shard");   // throws ToolError
-//   showtool::CaptureSpan part = showtool::shardOf(span, shard);       // frameCount may be 0
+//   showtool::Shard shard = showtool::parseShard("3/8", "--shard");        // throws ToolError
+//   showtool::CaptureSpan part = showtool::shardOf(span, shard, size);      // frameCount may be 0
+//   std::vector<showtool::ShardPlan> all = showtool::planShards(span, 8, size);  // with shares
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "tools/showtool/core/args.h"
 #include "tools/showtool/render/capture_pipeline.h"
 
 namespace showtool {
@@ -24,7 +32,19 @@ struct Shard {
 // "K/N" with 0 <= K < N <= kMaxShards.
 Shard parseShard(const std::string& text, const char* option);
 
-// The K-th of N near-equal contiguous runs of `span`'s frames; same rate, possibly empty.
-CaptureSpan shardOf(const CaptureSpan& span, Shard shard);
+// The estimated seconds one frame at `time` costs at `size`, from the scene cost table.
+double estimatedFrameSeconds(player::ShowTime time, Size size);
+
+// The K-th of N contiguous runs of `span`'s frames of near-equal estimated cost; same rate,
+// possibly empty.
+CaptureSpan shardOf(const CaptureSpan& span, Shard shard, Size size);
+
+struct ShardPlan {
+  CaptureSpan frames;
+  double costShare = 0;  // of the span's estimated cost, from 0 to 1
+};
+
+// Every shard of N, in order.
+std::vector<ShardPlan> planShards(const CaptureSpan& span, long long count, Size size);
 
 }  // namespace showtool

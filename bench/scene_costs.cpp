@@ -1,0 +1,145 @@
+// Measures what a captured frame of each scene costs and rewrites the scene cost table that
+// places capture shards (tools/showtool/render/scene_costs.h):
+//
+//   SDL_VIDEODRIVER=offscreen build/test/bench/scene_costs tools/showtool/render/scene_costs.h
+//
+// At each size it renders, in show order, an untimed frame early in every scene (llvmpipe
+// compiles a program at its first draw) and then three timed frames spread over the scene,
+// each as a capture renders and reads it back. A frame's cost is the CPU time of this process
+// (llvmpipe's threads included), which other work on a shared machine moves far less than wall
+// time. Per scene, cost = msPerFrame + msPerMegapixel x megapixels is fitted to the sizes by
+// least squares. Takes a few minutes; the table is written whole or not at all.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "show/timeline.h"
+#include "tools/showtool/core/error.h"
+#include "tools/showtool/render/capture_pipeline.h"
+#include "tools/showtool/render/renderer.h"
+#include "tools/showtool/system/output.h"
+
+namespace {
+
+constexpr showtool::Size kSizes[] = {{320, 180}, {640, 360}, {1280, 720}};
+constexpr double kTimedPlaces[] = {0.3, 0.55, 0.8};  // of each scene's length
+constexpr double kUntimedPlace = 0.1;
+const showtool::FrameRate kRate{30, 1};
+
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// The 30 fps frame nearest `place` of the way through `scene`, as a one-frame span.
+showtool::CaptureSpan frameIn(int scene, double place) {
+  const show::SceneDesc& desc = show::SceneTable[scene];
+  const double seconds = (desc.startBeat + place * (desc.endBeat - desc.startBeat)) / 1.4;
+  showtool::CaptureSpan span = showtool::spanOf(seconds, seconds + 1.0 / 30.0, kRate);
+  span.frameCount = 1;
+  return span;
+}
+
+double frameCpuSeconds(showtool::ShowRenderer& renderer, const showtool::CaptureSpan& one) {
+  const double before = cpuSeconds();
+  showtool::captureFrames(renderer, one, [](long long, const std::vector<std::uint8_t>&) {}, {});
+  return cpuSeconds() - before;
+}
+
+struct Sample {
+  double megapixels;
+  double ms;
+};
+
+struct Fit {
+  double msPerFrame;
+  double msPerMegapixel;
+};
+
+// Least squares of ms = a + b x megapixels; a fixed part that comes out negative is noise,
+// so the line is then taken through the origin.
+Fit fitLine(const std::vector<Sample>& samples) {
+  double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (const Sample& s : samples) {
+    n += 1;
+    sx += s.megapixels;
+    sy += s.ms;
+    sxx += s.megapixels * s.megapixels;
+    sxy += s.megapixels * s.ms;
+  }
+  const double b = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  const double a = (sy - b * sx) / n;
+  if (a >= 0 && b > 0) return {a, b};
+  return {0.0, std::max(1.0, sxy / sxx)};
+}
+
+std::string tableText(const std::vector<Fit>& fits, const std::string& driver) {
+  std::string text =
+      "// What one captured frame of each scene costs to render and read back, as a fixed part and a\n"
+      "// part per pixel, so that shards can be placed to take equal time (see shards.h). Written by\n"
+      "// bench/scene_costs from frames it timed at several sizes; refresh it with\n"
+      "//   SDL_VIDEODRIVER=offscreen build/test/bench/scene_costs tools/showtool/render/scene_costs.h\n"
+      "// after a change to a scene's shaders or to the frame renderer. Only the ratios between\n"
+      "// scenes and sizes matter, so the machine that measured it may be any.\n"
+      "#pragma once\n\nnamespace showtool {\n\nstruct SceneCost {\n  int scene;\n"
+      "  double msPerFrame;      // CPU milliseconds a frame costs whatever its size\n"
+      "  double msPerMegapixel;  // and CPU milliseconds per million pixels on top\n};\n\n";
+  text += "// Measured on " + driver + ",\n// at";
+  for (const showtool::Size& size : kSizes) text += " " + std::to_string(size.width) + "x" + std::to_string(size.height);
+  text += ".\ninline constexpr SceneCost kSceneCosts[] = {\n";
+  char line[160];
+  for (int scene = 0; scene < show::kSceneCount; ++scene) {
+    std::snprintf(line, sizeof line, "    {.scene = %d, .msPerFrame = %.1f, .msPerMegapixel = %.0f},\n", scene,
+                  fits[scene].msPerFrame, fits[scene].msPerMegapixel);
+    text += line;
+  }
+  text += "};\n\n}  // namespace showtool\n";
+  return text;
+}
+
+int run(const std::string& tablePath) {
+  showtool::AtomicOutput table(tablePath);  // an unwritable path fails before minutes of work
+  showtool::openRenderWindow(kSizes[std::size(kSizes) - 1]);
+  std::vector<std::vector<Sample>> samples(show::kSceneCount);
+  for (const showtool::Size& size : kSizes) {
+    const double megapixels = 1e-6 * size.width * size.height;
+    showtool::ShowRenderer renderer(size);
+    for (int scene = 0; scene < show::kSceneCount; ++scene) {
+      frameCpuSeconds(renderer, frameIn(scene, kUntimedPlace));
+      for (double place : kTimedPlaces) {
+        samples[scene].push_back({megapixels, 1e3 * frameCpuSeconds(renderer, frameIn(scene, place))});
+      }
+      std::fprintf(stderr, "%dx%d scene %2d: %7.1f ms\n", size.width, size.height, scene, samples[scene].back().ms);
+    }
+  }
+  std::vector<Fit> fits;
+  for (const std::vector<Sample>& scene : samples) fits.push_back(fitLine(scene));
+  const std::string text = tableText(fits, showtool::driverDescription());
+  std::FILE* file = std::fopen(table.temporaryPath().c_str(), "w");
+  if (!file || std::fputs(text.c_str(), file) < 0 || std::fclose(file) != 0) {
+    throw showtool::ToolError("cannot write " + tablePath);
+  }
+  table.commit();
+  std::fputs(text.c_str(), stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: scene_costs TABLE.h (tools/showtool/render/scene_costs.h)\n");
+    return 2;
+  }
+  try {
+    return run(argv[1]);
+  } catch (const showtool::ToolError& error) {
+    std::fprintf(stderr, "scene_costs: %s\n", error.what());
+    return 1;
+  }
+}
