@@ -125,17 +125,20 @@ int runCapture(const CaptureOptions& options) {
   }
   // A resumed cluster run renders only the shards whose segments are missing or differ.
   const std::string mismatch =
-      options.keepExisting ? segmentMismatch(options.out, {buildIdentity(), size, crf, span, *shard, part, "", ""})
-                           : "";
+      options.keepExisting
+          ? segmentMismatch(options.out, {buildIdentity(), size, crf, span, *shard, part, "", ""})
+          : "";
   if (options.dryRun) {
     printPlan(span, shard, size);
     if (options.keepExisting) {
-      std::printf("out: %s\n", mismatch.empty() ? "kept, it holds this shard already" : ("to render, " + mismatch).c_str());
+      std::printf("out: %s\n", mismatch.empty() ? "kept, it holds this shard already"
+                                                : ("to render, " + mismatch).c_str());
     }
     return 0;
   }
   if (options.keepExisting && mismatch.empty()) {
-    if (!options.quiet) std::fprintf(stderr, "%s already holds %s: kept\n", options.out.c_str(), shardPhrase(*shard).c_str());
+    if (!options.quiet)
+      std::fprintf(stderr, "%s already holds %s: kept\n", options.out.c_str(), shardPhrase(*shard).c_str());
     return 0;
   }
   if (part.frameCount == 0) {
@@ -228,8 +231,8 @@ void addCaptureCommand(CLI::App& app, CommandRunner& chosen) {
                       "Render only the K-th of N runs of the span's frames of near-equal estimated cost (K from "
                       "0), as an MP4 segment for showtool join, or as its PNG frames");
   command->add_flag("--keep-existing", options->keepExisting,
-                    "With --shard: keep --out when it already holds this shard of this capture from this build, "
-                    "undamaged, and render nothing");
+                    "With --shard: keep --out when it already holds this shard of this capture from this "
+                    "build, undamaged, and render nothing");
   command->add_option("--textures", options->textures,
                       "Load the noise and lens dirt from DIR, as showtool textures --size (the same) --out DIR "
                       "wrote them, instead of generating them");

@@ -30,7 +30,8 @@ std::string segmentMismatch(const std::string& path, const SegmentInfo& wanted) 
   if (found.shard.index != wanted.shard.index) {
     return "shard " + shardText(found.shard) + ", not " + shardText(wanted.shard);
   }
-  if (found.frames.firstFrame != wanted.frames.firstFrame || found.frames.frameCount != wanted.frames.frameCount) {
+  if (found.frames.firstFrame != wanted.frames.firstFrame ||
+      found.frames.frameCount != wanted.frames.frameCount) {
     return framesText(found.frames) + ", not " + framesText(wanted.frames);
   }
   return "";
