@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# scripts/slurm-capture on a real Slurm cluster started here (three slurmd nodes on this host):
-# four shards of two seconds at 64x36 give the same video as one capture of the span, and a
-# shard that fails ends the run with its log shown, no video and nothing left queued.
+# scripts/slurm-capture, first without a cluster (every refusal before submitting is one line
+# and leaves nothing), then on a real Slurm cluster started here (two slurmd nodes on this
+# host): a run with one failing shard stops, keeps its finished segments, and the same command
+# again renders only the rest and gives the one-machine capture's video; Ctrl+C while it waits
+# leaves no job and no segment, and a scancel that fails is said.
 set -u
 showtool="$BUILD_DIR/tools/showtool/showtool"
 fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
@@ -17,49 +19,132 @@ source "$SOURCE_DIR/tests/e2e/video_checks.sh"
 source "$SOURCE_DIR/tests/e2e/slurm_cluster.sh"
 trap 'stop_slurm_cluster; rm -rf "$work"' EXIT
 cd "$work" || exit 1
+span=(--from 20 --to 22 --size 32x18 --crf 0)
 
-start_slurm_cluster "$work/cluster" 3 || exit 1
+# ---- Refusals before anything is submitted. No cluster is up: sbatch would fail if reached.
+mkdir refusals && cd refusals || exit 1
+mkdir folder foreign && touch file foreign/theirs
+printf '#!/bin/sh\nexit 0\n' >not-showtool && chmod +x not-showtool
+# A cluster whose controller does not answer (the discard port), and answers that at once.
+printf '%s\n' ClusterName=none 'SlurmctldHost=localhost(127.0.0.1)' SlurmctldPort=9 AuthType=auth/none \
+  MessageTimeout=1 'NodeName=n1 CPUs=1' 'PartitionName=p Nodes=n1 Default=YES' >"$work/no-cluster.conf"
+export SLURM_CONF=$work/no-cluster.conf
+# expected stderr line | arguments after the span (each case also has --shards 2 and the span)
+refusal_cases=(
+  "--audio and --no-audio exclude each other|--audio $fixture --no-audio --out a.mp4"
+  "--out missing/a.mp4: no such folder missing|--out missing/a.mp4"
+  "--out /proc/a.mp4: cannot write in /proc|--out /proc/a.mp4"
+  "--out folder: it is a folder|--out folder"
+  "--workdir /proc/work: cannot make it|--out a.mp4 --workdir /proc/work"
+  "--workdir file: not a folder|--out a.mp4 --workdir file"
+  "--workdir foreign: not empty, and not a work folder of slurm-capture|--out a.mp4 --workdir foreign"
+  "--showtool folder: a folder, not showtool|--out a.mp4 --showtool folder"
+  "--showtool file: not an executable file|--out a.mp4 --showtool file"
+  "--showtool not-showtool: not showtool|--out a.mp4 --showtool not-showtool"
+  "showtool: --fps \"fast\"|--out a.mp4 --fps fast"
+  "showtool: shard 0/61 holds none|--out a.mp4 --shards 61"
+  "sbatch refused the textures job|--out a.mp4"
+)
+before=$(find . | sort)
+for case in "${refusal_cases[@]}"; do
+  expected=${case%%|*}
+  read -r -a arguments <<<"${case#*|}"
+  tool=(--showtool "$showtool")
+  [[ " ${arguments[*]} " != *" --showtool "* ]] || tool=()
+  "$slurm_capture" "${tool[@]}" "${span[@]}" --shards 2 "${arguments[@]}" --wait >stdout 2>stderr
+  status=$?
+  check "refused: $expected (exit $status)" test $status -ne 0
+  check "one line: $expected" test "$(wc -l <stderr)" -eq 1
+  check "its reason: $expected" grep -qF -- "$expected" stderr
+  grep -qF -- "$expected" stderr || sed 's/^/  said: /' stderr
+  rm -f stdout stderr
+  check "nothing left behind: $expected" test "$(find . | sort)" = "$before"
+done
+cd "$work" || exit 1
+
+# ---- On a cluster.
+start_slurm_cluster "$work/cluster" 2 || exit 1
 queue_is_empty() { [ -z "$(squeue -h)" ]; }
-
-span=(--from 20 --to 22 --size 64x36 --crf 0)
 "$showtool" capture "${span[@]}" --audio "$fixture" --out one-machine.mp4 --quiet
 check "the one-machine capture is made" test -s one-machine.mp4
 
-mkdir ok
-"$slurm_capture" --showtool "$showtool" "${span[@]}" --shards 4 --audio "$fixture" --out ok/show.mp4 \
-  --workdir ok/work --wait >ok/stdout 2>ok/stderr
-check "the cluster run succeeds" test $? -eq 0
-check "the cluster's video equals the one-machine capture" same_video ok/show.mp4 one-machine.mp4
-check "it names its jobs and logs" grep -q "^logs: $work/ok/work/logs" ok/stdout
-check "it shows the shards' progress" grep -q "shards done: 4/4" ok/stderr
-check "the segments are gone, the logs stay" test -z "$(find ok/work -name '*.mp4')" -a -s ok/work/logs/join.log
-check "nothing is left queued" queue_is_empty
-
-# A showtool that fails for array task 2 only.
+# A showtool that fails for array task 2 while the file fail-2 exists.
 cat >failing-showtool <<SCRIPT
 #!/bin/sh
-if [ "\$1" = capture ] && [ "\${SLURM_ARRAY_TASK_ID:-}" = 2 ]; then
+if [ "\$1" = capture ] && [ "\${SLURM_ARRAY_TASK_ID:-}" = 2 ] && [ -e "$work/fail-2" ]; then
   echo "showtool: injected failure" >&2
   exit 1
 fi
 exec "$showtool" "\$@"
 SCRIPT
 chmod +x failing-showtool
-mkdir failed
-"$slurm_capture" --showtool "$work/failing-showtool" "${span[@]}" --shards 4 --no-audio --out failed/show.mp4 \
-  --workdir failed/work --wait >failed/stdout 2>failed/stderr
+touch fail-2
+mkdir resumed
+run=("$slurm_capture" --showtool "$work/failing-showtool" "${span[@]}" --shards 4 --audio "$fixture"
+  --out resumed/show.mp4 --workdir resumed/work --wait)
+"${run[@]}" >failed.out 2>failed.err
 check "a failed shard fails the run" test $? -ne 0
-check "the failed shard is named" grep -q "shard 2/4 failed" failed/stderr
-check "its log's end is shown" grep -q "injected failure" failed/stderr
-check "no video is left" test ! -e failed/show.mp4
-check "no segment is left" test -z "$(find failed -name '*.mp4' -o -name '.segment*')"
+check "the failed shard is named" grep -q "shard 2/4 failed (FAILED on n[12])" failed.err
+check "its log's end is shown" grep -q "injected failure" failed.err
+check "no video is left" test ! -e resumed/show.mp4
 check "no job is left" queue_is_empty
+check "no partial segment is left" test -z "$(find resumed -name '.segment*')"
+# Task 2 waits for a free node, so one of the first two has finished before it fails.
+kept=$(find resumed/work -name 'segment-*.mp4' | sort)
+check "finished segments are kept" test -n "$kept"
+# A segment under another shard's name must be rendered again, not reused.
+cp "$(head -n 1 <<<"$kept")" resumed/work/segment-00002.mp4
+rm fail-2
+"${run[@]}" >resumed.out 2>resumed.err
+check "the same command again succeeds" test $? -eq 0 || sed 's/^/  /' resumed.err
+check "it reuses the kept shards" grep -q "reusing $(wc -l <<<"$kept") of 4 shards" resumed.err
+check "it renders the others" grep -q "($((4 - $(wc -l <<<"$kept"))) of 4 tasks" resumed.out
+check "the result is the one-machine capture" same_video resumed/show.mp4 one-machine.mp4
+check "it ends with each shard's line" grep -q "shard 2/4: [0-9]* frames, [0-9]* s, node n[12]" resumed.err
+check "and the balance" grep -q "balance: the slowest shard" resumed.err
+check "the segments are gone, the logs stay" \
+  test -z "$(find resumed/work -name '*.mp4')" -a -s resumed/work/logs/join.log
+check "nothing is left queued" queue_is_empty
 
-# A bad capture option fails before anything is queued.
-"$slurm_capture" --showtool "$showtool" --fps fast --shards 2 --no-audio --out bad.mp4 --wait 2>bad.err
-check "a bad option fails the run" test $? -ne 0
-check "showtool names the bad option" grep -q -- '--fps "fast"' bad.err
-check "nothing was queued for it" queue_is_empty
-check "no video or work folder is made for it" test -z "$(find . -maxdepth 1 -name 'bad.mp4*')"
+# ---- Ctrl+C while waiting: every job cancelled within seconds, nothing left but the logs.
+mkdir interrupted
+set -m  # a background job of a script ignores SIGINT unless it has its own process group
+"$slurm_capture" --showtool "$showtool" --from 20 --to 40 --size 32x18 --shards 4 --no-audio \
+  --out interrupted/show.mp4 --wait >interrupted.out 2>interrupted.err &
+capture_pid=$!
+set +m
+for _ in $(seq 150); do
+  squeue -h -o %T 2>/dev/null | grep -q RUNNING && break
+  sleep 0.2
+done
+sleep 2  # a shard is rendering
+kill -INT "$capture_pid"
+interrupted_at=$(date +%s)
+wait "$capture_pid"
+check "Ctrl+C ends the run with 130" test $? -eq 130
+check "it says it cancels" grep -q "interrupted: cancelling jobs" interrupted.err
+check "no job is queued or running when it returns" queue_is_empty
+check "within a few seconds ($(($(date +%s) - interrupted_at)) s)" test $(($(date +%s) - interrupted_at)) -le 15
+check "no video and no segment are left" \
+  test -z "$(find interrupted -name '*.mp4' -o -name '.segment*' -o -name 'show.mp4.*.mp4')"
+check "the logs stay" test -d "$(find interrupted -maxdepth 1 -name 'show.mp4.slurm-*')/logs"
+check "no cancelling failed" test -z "$(grep 'could not cancel' interrupted.err)"
+
+# ---- A scancel that fails is said, with the job ids, and not taken for success.
+mkdir fake-bin
+printf '#!/bin/sh\necho "scancel: error: refused for this test" >&2\nexit 1\n' >fake-bin/scancel
+chmod +x fake-bin/scancel
+set -m
+PATH="$work/fake-bin:$PATH" "$slurm_capture" --showtool "$showtool" "${span[@]}" --shards 2 --no-audio \
+  --out uncancelled.mp4 --wait >uncancelled.out 2>uncancelled.err &
+capture_pid=$!
+set +m
+for _ in $(seq 100); do grep -q '^join: job' uncancelled.out && break; sleep 0.1; done
+kill -INT "$capture_pid"
+wait "$capture_pid"
+check "an interrupted run whose jobs stay fails too" test $? -eq 130
+jobs=$(sed -n 's/^\(textures\|shards\|join\): job \([0-9]*\).*/\2/p' uncancelled.out | tr '\n' ' ')
+check "the failure to cancel is one line with the job ids" \
+  grep -qx "slurm-capture: could not cancel jobs ${jobs% }: scancel: error: refused for this test" uncancelled.err
 
 finish_checks

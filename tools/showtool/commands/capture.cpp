@@ -18,6 +18,7 @@
 #include "tools/showtool/media/music_file.h"
 #include "tools/showtool/system/output.h"
 #include "tools/showtool/media/segment_file.h"
+#include "tools/showtool/media/segment_match.h"
 #include "tools/showtool/render/capture_pipeline.h"
 #include "tools/showtool/render/generated_textures.h"
 #include "tools/showtool/render/renderer.h"
@@ -39,6 +40,7 @@ struct CaptureOptions {
   std::string shard;
   std::string crf = "18";
   bool dryRun = false;
+  bool keepExisting = false;
   std::string textures;
 };
 
@@ -118,8 +120,25 @@ int runCapture(const CaptureOptions& options) {
   }
   const bool segment = shard && !toFrames;
   if (segment) refuseUnjoinableSegment(options, *shard, span, part);
+  if (options.keepExisting && !segment) {
+    throw ToolError("--keep-existing is for a shard's segment: give --shard K/N and --out NAME.mp4");
+  }
+  // A resumed cluster run renders only the shards whose segments are missing or differ.
+  const std::string mismatch =
+      options.keepExisting
+          ? segmentMismatch(options.out, {buildIdentity(), size, crf, span, *shard, part, "", ""})
+          : "";
   if (options.dryRun) {
     printPlan(span, shard, size);
+    if (options.keepExisting) {
+      std::printf("out: %s\n", mismatch.empty() ? "kept, it holds this shard already"
+                                                : ("to render, " + mismatch).c_str());
+    }
+    return 0;
+  }
+  if (options.keepExisting && mismatch.empty()) {
+    if (!options.quiet)
+      std::fprintf(stderr, "%s already holds %s: kept\n", options.out.c_str(), shardPhrase(*shard).c_str());
     return 0;
   }
   if (part.frameCount == 0) {
@@ -215,6 +234,10 @@ void addCaptureCommand(CLI::App& app, CommandRunner& chosen) {
       "--shard", options->shard,
       "Render only the K-th of N runs of the span's frames of near-equal estimated cost (K from "
       "0), as an MP4 segment for showtool join, or as its PNG frames");
+  command->add_flag(
+      "--keep-existing", options->keepExisting,
+      "With --shard: keep --out when it already holds this shard of this capture from this build, "
+      "undamaged, and render nothing");
   command->add_option(
       "--textures", options->textures,
       "Load the noise and lens dirt from DIR, as showtool textures --size (the same) --out DIR "
