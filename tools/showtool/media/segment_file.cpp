@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "tools/showtool/core/error.h"
-#include "tools/showtool/system/run_tool.h"
+#include "tools/showtool/system/child_process.h"
 
 namespace showtool {
 namespace {

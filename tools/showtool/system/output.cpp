@@ -290,16 +290,6 @@ std::string withRequestedNames(std::string text) {
   return text;
 }
 
-void registerChildForCleanup(pid_t child) {
-  Registry& table = registry();
-  std::lock_guard lock(table.mutex);
-  if (child <= 0) {
-    table.children.clear();
-  } else {
-    table.children.push_back(child);
-  }
-}
-
 pid_t startChildForCleanup(const std::function<pid_t()>& start) {
   Registry& table = registry();
   std::lock_guard lock(table.mutex);

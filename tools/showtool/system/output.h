@@ -98,12 +98,12 @@ std::string nameForMessages(const std::string& writePath);
 std::string withRequestedNames(std::string text);
 
 // Child processes the signal cleanup kills (SIGKILL) and reaps before it removes files, so
-// that none can write a file again after it was removed. 0 forgets every child.
-void registerChildForCleanup(pid_t child);
-void forgetChildForCleanup(pid_t child);
-// Calls `start` (which starts a child and returns its process id, or throws) with the cleanup
-// held off, and registers the child: no signal can fall between the two.
+// that none can write a file again after it was removed (startChild() in child_process.h uses
+// these). startChildForCleanup calls `start` (which starts a child and returns its process id,
+// or throws) with the cleanup held off, and registers the child: no signal can fall between
+// the two. forgetChildForCleanup removes that one child, and no other, from the list.
 pid_t startChildForCleanup(const std::function<pid_t()>& start);
+void forgetChildForCleanup(pid_t child);
 
 // Makes `path` an existing, writable directory (creating one level if needed); throws otherwise.
 void ensureDirectory(const std::string& path, const char* option);
