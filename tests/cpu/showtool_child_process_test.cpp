@@ -1,5 +1,6 @@
 // showtool's one way to run a program: what a finished run hands back, the message when the
-// program is missing, and the signal cleanup killing the children still running, only those.
+// program is missing, and the signal cleanup killing the children still running (only those)
+// before it removes unfinished files.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -44,6 +45,9 @@ TEST(ShowtoolChildProcess, AMissingProgramIsOneLineNamingIt) {
 }
 
 TEST(ShowtoolChildProcess, ASignalKillsTheChildrenStillRunningAfterOthersEnded) {
+  char folder[] = "/tmp/showtool-child-test-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string output = std::string(folder) + "/out.txt";
   int fds[2];
   ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
   // The long child holds the pipe's write end: the pipe reads as ended once it is dead.
@@ -54,6 +58,7 @@ TEST(ShowtoolChildProcess, ASignalKillsTheChildrenStillRunningAfterOthersEnded) 
         close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
         const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
         showtool::startChild({"sleep", "600"}, {.out = fds[1], .err = quiet});
+        showtool::AtomicOutput unfinished(output);
         runTool({"true"});  // a run that ends forgets its own child, not the one still running
         kill(getpid(), SIGTERM);
         pause();
@@ -65,6 +70,7 @@ TEST(ShowtoolChildProcess, ASignalKillsTheChildrenStillRunningAfterOthersEnded) 
   char byte;
   EXPECT_EQ(read(fds[0], &byte, 1), 0);
   close(fds[0]);
+  EXPECT_EQ(rmdir(folder), 0) << "an unfinished file stayed";
 }
 
 }  // namespace

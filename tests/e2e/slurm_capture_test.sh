@@ -2,20 +2,16 @@
 # scripts/slurm-capture on a real Slurm cluster started here (three slurmd nodes on this host):
 # four shards of two seconds at 64x36 give the same video as one capture of the span, and a
 # shard that fails ends the run with its log shown, no video and nothing left queued.
-set -u
-showtool="$BUILD_DIR/tools/showtool/showtool"
-fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
+source "$(dirname "$0")/common.sh"
 slurm_capture="$SOURCE_DIR/scripts/slurm-capture"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 if [ "$(id -u)" -ne 0 ]; then
   echo "skipped: the test cluster's slurmd must run as root"
   exit 77
 fi
-work=$(mktemp -d)
-source "$SOURCE_DIR/tests/e2e/check.sh"
 source "$SOURCE_DIR/tests/e2e/video_checks.sh"
 source "$SOURCE_DIR/tests/e2e/slurm_cluster.sh"
-trap 'stop_slurm_cluster; rm -rf "$work"' EXIT
+on_exit stop_slurm_cluster
 cd "$work" || exit 1
 
 start_slurm_cluster "$work/cluster" 3 || exit 1

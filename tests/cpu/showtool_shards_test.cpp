@@ -1,6 +1,5 @@
 // Splitting a capture over machines: shards tile the span, segment tags read back, and a set of
-// segments is joined only when it is exactly the shards of one capture. No GL here; the file
-// sits with the GPU tests because that is where the showtool pieces are linked.
+// segments is joined only when it is exactly the shards of one capture.
 #include <gtest/gtest.h>
 
 #include <string>
