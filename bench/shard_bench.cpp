@@ -153,7 +153,7 @@ void BM_ShardFixedCost(benchmark::State& state) {
   for (auto _ : state) {
     std::optional<showtool::ShowRenderer> renderer;
     startup = costOf([&] {
-      renderer.emplace(size);
+      renderer.emplace(showtool::RendererSettings{.screen = size});
       glFinish();
     });
     const showtool::CaptureSpan last =
@@ -185,7 +185,7 @@ void BM_ShardFixedCost(benchmark::State& state) {
 
     // A fresh renderer (no replay state) walks the scenes in order: a first frame in each,
     // then the timed one.
-    renderer.emplace(size);
+    renderer.emplace(showtool::RendererSettings{.screen = size});
     for (int scene = 0; scene < show::kSceneCount; ++scene) {
       const long long n =
           showtool::spanOf(sceneStartSeconds(scene), sceneStartSeconds(scene) + 0.1, kRate).firstFrame;

@@ -1,5 +1,5 @@
 // showtool preview's pieces below its window that draw nothing: where the keys and the clock
-// take the show, the title, the picture's place in the window, the shader files behind the
+// take the show, the play clock against the music, the frame meter, the title, the picture's place in the window, the shader files behind the
 // embedded strings, the compile log at each file's own line and the file watch. Frames after
 // jumps and rebuilds are in tests/gpu/showtool_preview_frames_test.cpp; the window, keys and
 // music are tested end to end (tests/e2e/showtool_preview_test.sh).
@@ -18,8 +18,10 @@
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/core/show_time.h"
 #include "tools/showtool/preview/file_watch.h"
+#include "tools/showtool/preview/frame_meter.h"
 #include "tools/showtool/preview/navigation.h"
 #include "tools/showtool/preview/picture_window.h"
+#include "tools/showtool/preview/play_clock.h"
 #include "tools/showtool/preview/shader_files.h"
 #include "tools/showtool/preview/shader_log.h"
 
@@ -27,10 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using player::ShowTime;
-using testsupport::readFile;
-using testsupport::sourceShaders;
-using testsupport::TempFolder;
-using testsupport::writeFile;
+using namespace testsupport;  // files and folders
 
 bool sameTime(ShowTime a, ShowTime b) { return a.seconds == b.seconds && a.beats == b.beats; }
 
@@ -113,6 +112,59 @@ TEST(PreviewNavigation, PlayingGoesOnLoopsTheShownSceneAndStopsAtTheEnd) {
 TEST(PreviewNavigation, TheClockGivesThePlayersMillisecondTimes) {
   EXPECT_TRUE(sameTime(showtool::timeAtClock(85.7149), player::showTimeAt(85714)));
   EXPECT_TRUE(sameTime(showtool::timeAtClock(-0.2), showtool::showStart()));
+}
+
+TEST(PreviewNavigation, KeysJumpPauseAndLoopAsTheHelpSays) {
+  using platform::preview::Key;
+  const ShowTime at122 = showtool::timeAtBeat(122.0);  // scene 10
+  const ShowTime none{-1.0f, -1.0f};
+  struct Case {
+    Key key;
+    bool shift, paused;
+    ShowTime from, jump;  // `none`: no jump
+    bool togglePause, toggleLoop;
+  } cases[] = {
+      {Key::kRight, false, false, at122, showtool::timeAtBeat(123.0), false, false},
+      {Key::kLeft, false, true, at122, showtool::timeAtBeat(121.0), false, false},
+      {Key::kRight, true, true, at122, showtool::stepGridFrames(at122, 1), false, false},
+      {Key::kLeft, true, false, at122, none, false, false},  // frame steps only while paused
+      {Key::kUp, false, false, at122, showtool::sceneStart(9), false, false},
+      {Key::kDown, false, false, at122, showtool::sceneStart(11), false, false},
+      {Key::kDown, false, false, showtool::showEnd(), none, false, false},  // no scene after the last
+      {Key::kHome, false, false, at122, showtool::showStart(), false, false},
+      {Key::kSpace, false, false, at122, none, true, false},
+      {Key::kL, false, true, at122, none, false, true},
+      {Key::kOther, false, false, at122, none, false, false},
+  };
+  for (const Case& c : cases) {
+    const showtool::KeyEffect effect = showtool::keyEffect(c.key, c.shift, c.from, c.paused);
+    const int row = static_cast<int>(&c - cases);
+    ASSERT_EQ(effect.jump.has_value(), c.jump.seconds >= 0.0f) << "row " << row;
+    if (effect.jump) {
+      EXPECT_TRUE(sameTime(*effect.jump, c.jump)) << "row " << row;
+    }
+    EXPECT_EQ(effect.togglePause, c.togglePause) << "row " << row;
+    EXPECT_EQ(effect.toggleLoop, c.toggleLoop) << "row " << row;
+  }
+}
+
+TEST(PreviewPlayClock, FollowsTheMusicAndGoesOnFromItWhenTheMusicEnds) {
+  showtool::PlayClock clock;
+  clock.startAt(10.0, 1000.0);
+  EXPECT_DOUBLE_EQ(clock.now(1002.5, -1.0), 12.5);  // no music: the wall clock
+  EXPECT_DOUBLE_EQ(clock.now(1003.0, 12.8), 12.8);  // the music's position wins, even behind
+  EXPECT_DOUBLE_EQ(clock.now(1004.0, -1.0), 13.8);  // the music ended: on from where it was
+  clock.startAt(50.0, 2000.0);                      // a jump
+  EXPECT_DOUBLE_EQ(clock.now(2000.5, -1.0), 50.5);
+}
+
+TEST(PreviewFrameMeter, RateOfTheLastTenFrames) {
+  showtool::FrameMeter meter;
+  EXPECT_EQ(meter.perSecond(), 0.0);
+  meter.add(0.5);
+  EXPECT_DOUBLE_EQ(meter.perSecond(), 2.0);
+  for (int i = 0; i < 10; ++i) meter.add(0.1);  // the slow first frame has dropped out
+  EXPECT_DOUBLE_EQ(meter.perSecond(), 10.0);
 }
 
 TEST(PreviewNavigation, TitleSaysWhereTheShowIs) {

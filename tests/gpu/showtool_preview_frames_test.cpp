@@ -5,36 +5,31 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "player/frame_renderer.h"
-#include "player/gpu_resources.h"
 #include "tests/support/test_files.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/core/show_time.h"
 #include "tools/showtool/preview/live_shaders.h"
 #include "tools/showtool/preview/navigation.h"
-#include "tools/showtool/preview/uniform_replay.h"
 #include "tools/showtool/render/renderer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using player::ShowTime;
-using testsupport::readFile;
-using testsupport::sourceShaders;
-using testsupport::TempFolder;
-using testsupport::writeFile;
+using namespace testsupport;  // files and folders
 
 // A 16 x 9 screen drawn to framebuffer 0 of the offscreen window.
 constexpr showtool::Size kSize{16, 9};
 using Pixels = std::vector<std::uint8_t>;
 
 Pixels still(ShowTime time) {
-  showtool::ShowRenderer renderer(kSize);
+  showtool::ShowRenderer renderer({.screen = kSize});
   renderer.render(time);
   return showtool::readScreenRgb(kSize);
 }
@@ -48,26 +43,19 @@ class PreviewGpu : public testing::Test {
 
   // The preview's start-up on the screen, with programs from `shaders` when given.
   void start(showtool::LiveShaders* shaders = nullptr) {
-    gpu_.screenWidth = kSize.width;
-    gpu_.screenHeight = kSize.height;
-    if (shaders) {
-      shaders->buildAll(gpu_);
-    } else {
-      for (int i = 0; i < player::kProgramCount; ++i) player::buildProgram(gpu_, i);
-    }
-    replay_ = std::make_unique<showtool::UniformReplay>(gpu_);
-    player::createRenderTargets(gpu_);
-    player::renderFrame(gpu_, 0.0f, 0.0f, true);
+    showtool::RendererSettings settings{.screen = kSize};
+    if (shaders) settings.buildPrograms = [shaders](player::GpuState& gpu) { shaders->buildAll(gpu); };
+    renderer_.emplace(settings);
   }
 
   Pixels frame(ShowTime time) {
-    replay_->prepareFor(time);
-    player::renderFrame(gpu_, time.seconds, time.beats, false);
+    renderer_->render(time);
     return showtool::readScreenRgb(kSize);
   }
 
-  player::GpuState gpu_;
-  std::unique_ptr<showtool::UniformReplay> replay_;
+  player::GpuState& gpu() { return renderer_->gpu(); }
+
+  std::optional<showtool::ShowRenderer> renderer_;
 };
 
 TEST_F(PreviewGpu, FramesAfterJumpsBackAndForthEqualStills) {
@@ -84,7 +72,7 @@ TEST_F(PreviewGpu, FramesAfterJumpsBackAndForthEqualStills) {
   EXPECT_EQ(frame(middle), middleStill);
   // The comparison sees left-over state: drawn straight after scene 13, scene 6 keeps its uEgg.
   frame(late);
-  player::renderFrame(gpu_, early.seconds, early.beats, false);
+  player::renderFrame(gpu(), early.seconds, early.beats, false);
   EXPECT_NE(showtool::readScreenRgb(kSize), earlyStill);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -101,14 +89,14 @@ TEST_F(PreviewGpu, ProgramsRebuiltFromAFolderReplaceOnlyWhenTheyBuild) {
   // A rebuilt program starts from its declared values; the replay brings back scene 10's uEgg.
   const fs::path water = folder.path / "scenes/water.glsl";
   const std::string waterText = readFile(water);
-  std::vector<int> replaced = shaders.reload(gpu_, {"scenes/water.glsl"});
+  std::vector<int> replaced = shaders.reload(gpu(), {"scenes/water.glsl"});
   EXPECT_EQ(replaced, (std::vector<int>{21, 22}));
-  for (int p : replaced) replay_->programReplaced(p);
+  for (int p : replaced) renderer_->programReplaced(p);
   EXPECT_EQ(frame(late), lateStill);
 
   // Only the programs made with a changed fragment are rebuilt.
   writeFile(folder.path / "post/blur_main.glsl", readFile(folder.path / "post/blur_main.glsl") + "// note\n");
-  EXPECT_EQ(shaders.reload(gpu_, {"post/blur_main.glsl", "lib/unknown.glsl"}),
+  EXPECT_EQ(shaders.reload(gpu(), {"post/blur_main.glsl", "lib/unknown.glsl"}),
             (std::vector<int>{4, 5, 6, 7, 13, 14, 15, 16}));
 
   // A syntax error on the water fragment's line 3: reported there, and the programs stay.
@@ -116,19 +104,19 @@ TEST_F(PreviewGpu, ProgramsRebuiltFromAFolderReplaceOnlyWhenTheyBuild) {
   std::string broken, line;
   for (int n = 1; std::getline(lines, line); ++n) broken += line + (n == 3 ? " @@@\n" : "\n");
   writeFile(water, broken);
-  const GLuint before = gpu_.programs[21];
+  const GLuint before = gpu().programs[21];
   testing::internal::CaptureStderr();
-  replaced = shaders.reload(gpu_, {"scenes/water.glsl"});
+  replaced = shaders.reload(gpu(), {"scenes/water.glsl"});
   const std::string report = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(replaced.empty());
-  EXPECT_EQ(gpu_.programs[21], before);
+  EXPECT_EQ(gpu().programs[21], before);
   EXPECT_NE(report.find(water.string() + ":3:"), std::string::npos) << report;
   EXPECT_NE(report.find("21 22"), std::string::npos) << report;
   EXPECT_EQ(frame(late), lateStill);
 
   // Fixed: built and used again.
   writeFile(water, waterText);
-  EXPECT_EQ(shaders.reload(gpu_, {"scenes/water.glsl"}), (std::vector<int>{21, 22}));
+  EXPECT_EQ(shaders.reload(gpu(), {"scenes/water.glsl"}), (std::vector<int>{21, 22}));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

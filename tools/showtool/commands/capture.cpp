@@ -148,7 +148,7 @@ int runCapture(const CaptureOptions& options) {
   }
 
   openRenderWindow(size);
-  ShowRenderer renderer(size);
+  ShowRenderer renderer({.screen = size});
   {
     std::optional<ProgressLine> progress;
     if (!options.quiet) progress.emplace(part.frameCount, "frame", "fps");

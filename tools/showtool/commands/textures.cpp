@@ -49,7 +49,7 @@ int runTextures(const TexturesOptions& options) {
   OutputSet set(options.outDirectory, "--out");
   const TextureFiles noise = reserveTexture(set, "noise"), dirt = reserveTexture(set, "dirt");
   openRenderWindow(size);
-  ShowRenderer renderer(size);  // its warm-up frame generates both textures
+  ShowRenderer renderer({.screen = size});  // its warm-up frame generates both textures
   player::GpuState& gpu = renderer.gpu();
   writeTexture(noise, readTextureRgba(gpu.textures[kNoiseTexture], kNoiseSide, kNoiseSide), kNoiseSide,
                kNoiseSide);
