@@ -14,6 +14,7 @@
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/system/child_process.h"
 #include "tools/showtool/system/output.h"
+#include "tools/showtool/system/signal_cleanup.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/system/output.h"
+#include "tools/showtool/system/signal_cleanup.h"
 
 extern char** environ;
 

@@ -2,66 +2,19 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <pthread.h>
-#include <signal.h>
-#include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <thread>
 
 #include "tools/showtool/core/error.h"
+#include "tools/showtool/system/signal_cleanup.h"
 
 namespace showtool {
 namespace {
-
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// What the signal thread cleans up. Every change happens under the mutex, and the signal
-// thread keeps it locked from the moment it starts cleaning: after that no temporary file is
-// created, renamed into place or forgotten, and no child is forgotten.
-struct PendingFile {
-  std::string temporary;
-  std::string requested;
-};
-struct Registry {
-  std::mutex mutex;
-  int nextId = 0;
-  std::map<int, PendingFile> files;
-  std::map<int, std::string> directories;  // made by an OutputSet of this run
-  std::vector<pid_t> children;
-};
-
-// Never destroyed: the signal thread may still hold its lock while the process exits.
-Registry& registry() {
-  static Registry* table = new Registry;
-  return *table;
-}
-
-[[noreturn]] void cleanUpAndDie(int signal) {
-  Registry& table = registry();
-  table.mutex.lock();
-  for (pid_t child : table.children) kill(child, SIGKILL);
-  for (pid_t child : table.children) waitpid(child, nullptr, 0);
-  for (const auto& [id, file] : table.files) unlink(file.temporary.c_str());
-  for (const auto& [id, directory] : table.directories) rmdir(directory.c_str());
-  const char* name = sigabbrev_np(signal);
-  std::fprintf(stderr, "showtool: interrupted by SIG%s; unfinished files removed\n", name ? name : "?");
-  std::fflush(stderr);
-  ::signal(signal, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  raise(signal);  // pending until the unblock below, then ends the process with the signal
-  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  _exit(128 + signal);
-}
 
 std::string errorText(int error) { return std::strerror(error); }
 
@@ -132,21 +85,6 @@ const char* refusedKind(mode_t mode) {
 
 }  // namespace
 
-void installCleanupOnSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (int signal : kCleanupSignals) sigaddset(&signals, signal);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::thread([signals] {
-    int signal = 0;
-    while (sigwait(&signals, &signal) != 0) {
-    }
-    cleanUpAndDie(signal);
-  }).detach();
-  ::signal(SIGPIPE, SIG_IGN);
-  ::signal(SIGXFSZ, SIG_IGN);
-}
-
 AtomicOutput::AtomicOutput(const std::string& requestedPath, bool regularOnly)
     : requestedPath_(requestedPath), targetPath_(requestedPath), writePath_(requestedPath) {
   const std::string& path = requestedPath;
@@ -174,7 +112,7 @@ AtomicOutput::AtomicOutput(const std::string& requestedPath, bool regularOnly)
     refuse(path, errorText(ENAMETOOLONG));
   }
 
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   for (int attempt = 0;; ++attempt) {
     writePath_ = temporaryNameFor(targetPath_, attempt);
@@ -197,7 +135,7 @@ AtomicOutput::AtomicOutput(const std::string& requestedPath, bool regularOnly)
 
 AtomicOutput::~AtomicOutput() {
   if (id_ < 0) return;
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   if (!committed_) unlink(writePath_.c_str());
   table.files.erase(id_);
@@ -205,7 +143,7 @@ AtomicOutput::~AtomicOutput() {
 
 void AtomicOutput::commit() {
   if (id_ < 0) return;  // written directly
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   if (std::rename(writePath_.c_str(), targetPath_.c_str()) != 0) refuse(requestedPath_, errorText(errno));
   committed_ = true;
@@ -215,7 +153,7 @@ void AtomicOutput::commit() {
 
 OutputSet::OutputSet(const std::string& directory, const char* option) : directory_(directory) {
   if (directory.empty()) throw ToolError(std::string(option) + ": empty directory name");
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   if (mkdir(directory.c_str(), 0777) == 0) {
     directoryId_ = table.nextId++;
@@ -235,7 +173,7 @@ OutputSet::OutputSet(const std::string& directory, const char* option) : directo
 OutputSet::~OutputSet() {
   files_.clear();
   if (directoryId_ < 0) return;
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   rmdir(directory_.c_str());  // only if it is still empty: a committed set's files stay
   table.directories.erase(directoryId_);
@@ -251,7 +189,7 @@ std::string OutputSet::add(const std::string& name) {
 
 void OutputSet::commit() {
   std::lock_guard setLock(mutex_);
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   for (std::size_t i = 0; i < files_.size(); ++i) {
     AtomicOutput& file = *files_[i];
@@ -270,7 +208,7 @@ void OutputSet::commit() {
 }
 
 std::string nameForMessages(const std::string& writePath) {
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   for (const auto& [id, file] : table.files) {
     if (file.temporary == writePath) return file.requested;
@@ -279,7 +217,7 @@ std::string nameForMessages(const std::string& writePath) {
 }
 
 std::string withRequestedNames(std::string text) {
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   for (const auto& [id, file] : table.files) {
     for (std::size_t at = text.find(file.temporary); at != std::string::npos;
@@ -288,21 +226,6 @@ std::string withRequestedNames(std::string text) {
     }
   }
   return text;
-}
-
-pid_t startChildForCleanup(const std::function<pid_t()>& start) {
-  Registry& table = registry();
-  std::lock_guard lock(table.mutex);
-  const pid_t child = start();
-  if (child > 0) table.children.push_back(child);  // kill(0) would hit the whole process group
-  return child;
-}
-
-void forgetChildForCleanup(pid_t child) {
-  Registry& table = registry();
-  std::lock_guard lock(table.mutex);
-  table.children.erase(std::remove(table.children.begin(), table.children.end(), child),
-                       table.children.end());
 }
 
 void ensureDirectory(const std::string& path, const char* option) {
