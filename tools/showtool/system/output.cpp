@@ -16,6 +16,10 @@
 namespace showtool {
 namespace {
 
+// The signal cleanup's table of pending files and directories (signal_cleanup.h).
+using Registry = CleanupRegistry;
+Registry& registry() { return cleanupRegistry(); }
+
 std::string errorText(int error) { return std::strerror(error); }
 
 [[noreturn]] void refuse(const std::string& path, const std::string& why) {
@@ -112,7 +116,7 @@ AtomicOutput::AtomicOutput(const std::string& requestedPath, bool regularOnly)
     refuse(path, errorText(ENAMETOOLONG));
   }
 
-  CleanupRegistry& table = cleanupRegistry();
+  Registry& table = registry();
   std::lock_guard lock(table.mutex);
   for (int attempt = 0;; ++attempt) {
     writePath_ = temporaryNameFor(targetPath_, attempt);
@@ -135,7 +139,7 @@ AtomicOutput::AtomicOutput(const std::string& requestedPath, bool regularOnly)
 
 AtomicOutput::~AtomicOutput() {
   if (id_ < 0) return;
-  CleanupRegistry& table = cleanupRegistry();
+  Registry& table = registry();
   std::lock_guard lock(table.mutex);
   if (!committed_) unlink(writePath_.c_str());
   table.files.erase(id_);
@@ -143,7 +147,7 @@ AtomicOutput::~AtomicOutput() {
 
 void AtomicOutput::commit() {
   if (id_ < 0) return;  // written directly
-  CleanupRegistry& table = cleanupRegistry();
+  Registry& table = registry();
   std::lock_guard lock(table.mutex);
   if (std::rename(writePath_.c_str(), targetPath_.c_str()) != 0) refuse(requestedPath_, errorText(errno));
   committed_ = true;
@@ -153,7 +157,7 @@ void AtomicOutput::commit() {
 
 OutputSet::OutputSet(const std::string& directory, const char* option) : directory_(directory) {
   if (directory.empty()) throw ToolError(std::string(option) + ": empty directory name");
-  CleanupRegistry& table = cleanupRegistry();
+  Registry& table = registry();
   std::lock_guard lock(table.mutex);
   if (mkdir(directory.c_str(), 0777) == 0) {
     directoryId_ = table.nextId++;
@@ -173,7 +177,7 @@ OutputSet::OutputSet(const std::string& directory, const char* option) : directo
 OutputSet::~OutputSet() {
   files_.clear();
   if (directoryId_ < 0) return;
-  CleanupRegistry& table = cleanupRegistry();
+  Registry& table = registry();
   std::lock_guard lock(table.mutex);
   rmdir(directory_.c_str());  // only if it is still empty: a committed set's files stay
   table.directories.erase(directoryId_);
@@ -189,7 +193,7 @@ std::string OutputSet::add(const std::string& name) {
 
 void OutputSet::commit() {
   std::lock_guard setLock(mutex_);
-  CleanupRegistry& table = cleanupRegistry();
+  Registry& table = registry();
   std::lock_guard lock(table.mutex);
   for (std::size_t i = 0; i < files_.size(); ++i) {
     AtomicOutput& file = *files_[i];
@@ -208,7 +212,7 @@ void OutputSet::commit() {
 }
 
 std::string nameForMessages(const std::string& writePath) {
-  CleanupRegistry& table = cleanupRegistry();
+  Registry& table = registry();
   std::lock_guard lock(table.mutex);
   for (const auto& [id, file] : table.files) {
     if (file.temporary == writePath) return file.requested;
@@ -217,7 +221,7 @@ std::string nameForMessages(const std::string& writePath) {
 }
 
 std::string withRequestedNames(std::string text) {
-  CleanupRegistry& table = cleanupRegistry();
+  Registry& table = registry();
   std::lock_guard lock(table.mutex);
   for (const auto& [id, file] : table.files) {
     for (std::size_t at = text.find(file.temporary); at != std::string::npos;
