@@ -77,7 +77,7 @@ SpanTimes timeSpan(showtool::ShowRenderer& renderer, showtool::Size size, const 
 void BM_CaptureVersusRender(benchmark::State& state) {
   const showtool::Size size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
   showtool::openRenderWindow(kLargest);  // one window; smaller screens use its lower-left corner
-  showtool::ShowRenderer renderer(size);
+  showtool::ShowRenderer renderer({.screen = size});
   const showtool::CaptureSpan shortSpan = showtool::spanOf(kFrom, kFrom + state.range(2) / 30.0, kRate);
   const showtool::CaptureSpan longSpan = showtool::spanOf(kFrom, kFrom + state.range(3) / 30.0, kRate);
   const std::string video = "/tmp/capture_bench_" + std::to_string(getpid()) + ".mp4";

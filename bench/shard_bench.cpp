@@ -218,7 +218,7 @@ void BM_ShardFixedCost(benchmark::State& state) {
     });
     renderer.reset();
     startup = costOf([&] {
-      renderer.emplace(size);
+      renderer.emplace(showtool::RendererSettings{.screen = size});
       glFinish();
     });
     const showtool::CaptureSpan last =
@@ -250,7 +250,7 @@ void BM_ShardFixedCost(benchmark::State& state) {
 
     // A fresh renderer (no replay state) walks the scenes in order: a first frame in each,
     // then the timed one.
-    renderer.emplace(size);
+    renderer.emplace(showtool::RendererSettings{.screen = size});
     for (int scene = 0; scene < show::kSceneCount; ++scene) {
       const long long n =
           showtool::spanOf(sceneStartSeconds(scene), sceneStartSeconds(scene) + 0.1, kRate).firstFrame;

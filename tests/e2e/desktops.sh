@@ -8,11 +8,10 @@
 #   start_weston 640 360             # headless weston with Xwayland: WAYLAND_DISPLAY and DISPLAY
 #   start_weston_on_x 640 360        # weston's X11 backend inside the current DISPLAY (has a seat)
 #   loading_bar_seen shot.png        # the whole picture is the loading bar, centred
-# The caller sets $work (a temp dir) first.
-source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
-
+# The caller sources common.sh first.
 STARTED_PIDS=()
 started() { STARTED_PIDS+=("$@"); }
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 descendants() {  # descendants PID: every process below PID, deepest first
   local child
@@ -37,7 +36,7 @@ stop_started() {  # stops every registered process, newest first, and forgets th
   done
   return 0
 }
-trap 'stop_started; rm -rf "$work"' EXIT
+on_exit stop_started
 
 free_display() {  # free_display FIRST LAST: a display number with no server, socket or lock
   local n
@@ -116,8 +115,6 @@ CONF
 # user's settings is read or written.
 start_xvfb_desktop() {  # start_xvfb_desktop SIZE xfwm4|icewm
   start_xvfb "$1" || return 1
-  started "$XVFB_PID"
-  trap 'stop_started; rm -rf "$work"' EXIT  # start_xvfb set its own
   export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
   mkdir -p "$HOME"
   case $2 in

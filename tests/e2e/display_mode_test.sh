@@ -3,10 +3,8 @@
 # 1920x1080, 1280x720 and 640x360): the display runs at 1280x720 during the show and is back at
 # 1920x1080 however the show ends: Escape, SIGTERM, SIGINT, SIGHUP, and the end of the show
 # (a test build that starts near the end). Prints xrandr's current mode before, during and after.
-set -u
-work=$(mktemp -d)
+source "$(dirname "$0")/common.sh"
 source "$SOURCE_DIR/tests/e2e/desktops.sh"
-source "$SOURCE_DIR/tests/e2e/check.sh"
 start_xorg_dummy || exit 1
 
 current_mode() { xrandr | awk '/\*/ {print $1; exit}'; }

@@ -5,15 +5,14 @@
 #   ends the show;
 # - with no sound server and no sound card: one line on stderr, the player's own, and the show
 #   plays.
-set -u
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/common.sh"
+source "$SOURCE_DIR/tests/e2e/xvfb.sh"
 source "$SOURCE_DIR/tests/e2e/pulse.sh"
-source "$SOURCE_DIR/tests/e2e/check.sh"
 player="$BUILD_DIR/player/player_windowed"
-work=$(mktemp -d)
-start_xvfb 320x180 || { rm -rf "$work"; exit 1; }
 PULSE_PID= PLAYER_PID= RECORDER_PID=
-trap 'kill $PLAYER_PID $RECORDER_PID $PULSE_PID $XVFB_PID 2>/dev/null; wait; rm -rf "$work"' EXIT
+# Runs after Xvfb's own clean-up, which start_xvfb registers later.
+on_exit 'kill $PLAYER_PID $RECORDER_PID $PULSE_PID 2>/dev/null; wait'
+start_xvfb 320x180 || exit 1
 unset SDL_AUDIODRIVER PULSE_SERVER
 export XDG_RUNTIME_DIR="$work/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"  # as in a desktop session
 bursts() { python3 "$SOURCE_DIR/tests/e2e/bursts.py" "$@"; }
@@ -31,16 +30,6 @@ start_player() {
     sleep 0.1
   done
   return 1
-}
-
-end_with_escape() {  # presses Escape and waits for the player; returns its status
-  xdotool key Escape
-  for _ in $(seq 300); do
-    kill -0 $PLAYER_PID 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 $PLAYER_PID 2>/dev/null && { kill -KILL $PLAYER_PID; echo "player ignored Escape" >&2; }
-  wait $PLAYER_PID
 }
 
 # Records what the null sink plays, as 16-bit mono, into $work/pulse/sink.raw until stopped.
@@ -72,7 +61,7 @@ start_recording
 stream_on_sink() { pactl list short sink-inputs | grep -q .; }
 check "player's stream appears on the sink" start_player pulse stream_on_sink
 record_more 6
-end_with_escape; status=$?
+end_with_escape "$PLAYER_PID"; status=$?
 check "Escape ends the show with status 0 (PulseAudio)" test $status -eq 0
 check "nothing on stderr (PulseAudio)" test ! -s "$work/pulse/stderr"
 check "the stream leaves the sink" bash -c '! pactl list short sink-inputs | grep -q .'
@@ -115,7 +104,7 @@ else
     check "player starts without a sound device ($driver)" start_player "none-$driver" said_so
     sleep 1  # the show plays on in silence
     check "still playing without a sound device ($driver)" kill -0 $PLAYER_PID
-    end_with_escape; status=$?
+    end_with_escape "$PLAYER_PID"; status=$?
     check "Escape ends the show with status 0 ($driver)" test $status -eq 0
     check "one line on stderr, the player's own ($driver)" \
       grep -qx "no audio device, playing in silence: .*" "$work/none-$driver/stderr"

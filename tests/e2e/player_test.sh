@@ -3,16 +3,11 @@
 # working directory, goes on silently (saying so) without a usable one, ends with status 0
 # on a real Escape key press, with 128 + the signal's number on SIGTERM, SIGINT and SIGHUP,
 # during loading as in the show, and fails in one line without a display.
-set -u
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/common.sh"
+source "$SOURCE_DIR/tests/e2e/xvfb.sh"
 player="$BUILD_DIR/player/player_windowed"
-fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
-work=$(mktemp -d)
-start_xvfb 320x180 || { rm -rf "$work"; exit 1; }
-trap 'kill $XVFB_PID 2>/dev/null; rm -rf "$work"' EXIT  # after start_xvfb, which sets its own
+start_xvfb 320x180 || exit 1
 export XDG_RUNTIME_DIR="$work/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"  # as in a desktop session
-
-source "$SOURCE_DIR/tests/e2e/check.sh"
 
 # Starts the player in $work/$1 and waits until the show runs (the disk audio driver writes
 # its file once the music has been started, silent or not).
@@ -29,16 +24,8 @@ start_player() {
   return 1
 }
 
-press_escape_and_wait() {
-  sleep 1
-  xdotool key Escape
-  for _ in $(seq 300); do
-    kill -0 $PLAYER_PID 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 $PLAYER_PID 2>/dev/null && { kill -KILL $PLAYER_PID; echo "player ignored Escape" >&2; }
-  wait $PLAYER_PID
-}
+# A second of the show first, so that Escape ends a show that is playing.
+press_escape_and_wait() { sleep 1; end_with_escape "$PLAYER_PID"; }
 
 says_only() {  # says_only PATTERN FILE: one line besides the disk driver's, and it matches
   local lines

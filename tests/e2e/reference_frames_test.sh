@@ -4,15 +4,11 @@
 # tolerance of `showtool compare`. A frame beyond it leaves the new frame, the reference and
 # the amplified difference in $BUILD_DIR/reference-frames-failed/ and says so.
 # scripts/update-reference-frames renews the references when a change is meant to show.
-set -u
-showtool="$BUILD_DIR/tools/showtool/showtool"
+source "$(dirname "$0")/common.sh"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 failures="$BUILD_DIR/reference-frames-failed"
 rm -rf "$failures"  # pictures of an earlier run would mislead
 
-source "$SOURCE_DIR/tests/e2e/check.sh"
 source "$SOURCE_DIR/scripts/reference-frames.sh"
 
 # matches_reference NAME REFERENCE NEW OUT_DIR: true when NEW is within the tolerance of

@@ -4,13 +4,8 @@
 # status, and no file (not even a partial one) under the requested name. (What already sits at
 # an output path, full disks and signals: showtool_outputs_test.sh.)
 # Also: inspect prints the scene and camera, as text and as JSON.
-set -u
-showtool="$BUILD_DIR/tools/showtool/showtool"
+source "$(dirname "$0")/common.sh"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-source "$(dirname "$0")/check.sh"
 
 # Runs showtool in an empty directory $work/case; true when it failed with exactly one
 # line on stderr and left the directory empty (no output, no temporary file).

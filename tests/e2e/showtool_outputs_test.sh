@@ -5,14 +5,9 @@
 # a success is read back, a set of files is complete or absent, and a full disk, a size beyond the memory limit or a
 # doubtful soundtrack is one line. Each case runs in an empty directory of its own; the table
 # gives the exit status, the one line on stderr ("-": none) and what must be left on disk.
-set -u
-showtool="$BUILD_DIR/tools/showtool/showtool"
-fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
+source "$(dirname "$0")/common.sh"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
-work=$(mktemp -d)
-trap 'umount "$work/small" 2>/dev/null; rm -rf "$work"' EXIT
-
-source "$SOURCE_DIR/tests/e2e/check.sh"
+on_exit 'umount "$work/small" 2>/dev/null'
 
 # What the table's commands and checks use.
 # SIZE=WxH before them changes the picture size.

@@ -5,21 +5,12 @@
 # shader folder, a saved colour edit changes the picture, a syntax error names its file and
 # line and keeps the picture, and the fix takes effect; a FIFO, a link to /dev/zero, a removed
 # file or folder put under it are one line each and change nothing. Bad input, no display and no
-# sound device:
-# one line.
-set -u
-showtool="$BUILD_DIR/tools/showtool/showtool"
-fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
+# sound device: one line.
+source "$(dirname "$0")/common.sh"
 export SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
-work=$(mktemp -d)
 XVFB_PID="" PREVIEW_PID=""
-cleanup() {
-  [ -n "$PREVIEW_PID" ] && kill "$PREVIEW_PID" 2>/dev/null && wait "$PREVIEW_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-source "$SOURCE_DIR/tests/e2e/check.sh"
+on_exit '[ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null'
+on_exit '[ -n "$PREVIEW_PID" ] && kill "$PREVIEW_PID" 2>/dev/null && wait "$PREVIEW_PID" 2>/dev/null'
 
 # A private Xvfb on a display number derived from this shell's id, away from the ones other
 # tests scan, trying the next one if another server took it first.
@@ -109,12 +100,7 @@ picture_becomes() {  # picture_becomes differs|same REFERENCE OUT
 }
 
 stop_preview_with_escape() {
-  press Escape
-  for _ in $(seq 100); do
-    kill -0 $PREVIEW_PID 2>/dev/null || break
-    sleep 0.1
-  done
-  wait $PREVIEW_PID
+  end_with_escape "$PREVIEW_PID"
   local status=$?
   PREVIEW_PID=""
   return $status

@@ -2,16 +2,10 @@
 # showtool's pictures as a user gets them, at tiny sizes: stills at odd sizes, the generated
 # textures as PFM files, captured frames that equal stills at the same times, and a capture
 # that starts late equal to one from the start.
-set -u
-showtool="$BUILD_DIR/tools/showtool/showtool"
-fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
+source "$(dirname "$0")/common.sh"
 # Tiny frames are all per-pass overhead, which llvmpipe's worker threads only add to.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-
-source "$SOURCE_DIR/tests/e2e/check.sh"
 run() { "$showtool" "$@" 2>>"$work/stderr"; }
 
 png_size() {  # prints "W H" from the PNG header

@@ -4,15 +4,9 @@
 # captured in one piece (lossless, so frames compare exactly; at 30 and at 30000/1001 fps),
 # and join refuses every bad set of segments (also one whose packets are whole but whose
 # timing or tags are not) with one line naming the culprit and no file written.
-set -u
-showtool="$BUILD_DIR/tools/showtool/showtool"
-fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
+source "$(dirname "$0")/common.sh"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-
-source "$SOURCE_DIR/tests/e2e/check.sh"
 source "$SOURCE_DIR/tests/e2e/video_checks.sh"
 run() { "$showtool" "$@" 2>>"$work/stderr"; }
 

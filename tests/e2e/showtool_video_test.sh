@@ -1,16 +1,10 @@
 #!/usr/bin/env bash
 # showtool's videos: an mp4 of one second has 30 frames and a sound track as long, music
 # shorter than the span is padded rather than cutting the video, and odd sizes encode.
-set -u
-showtool="$BUILD_DIR/tools/showtool/showtool"
-fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
+source "$(dirname "$0")/common.sh"
 # Tiny frames are all per-pass overhead, which llvmpipe's worker threads only add to.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-
-source "$SOURCE_DIR/tests/e2e/check.sh"
 run() { "$showtool" "$@" 2>>"$work/stderr"; }
 
 # An mp4 of one second: 30 frames, and a sound track of the same length.

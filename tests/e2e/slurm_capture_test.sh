@@ -4,20 +4,16 @@
 # host): a run with one failing shard stops, keeps its finished segments, and the same command
 # again renders only the rest and gives the one-machine capture's video; Ctrl+C while it waits
 # leaves no job and no segment, and a scancel that fails is said.
-set -u
-showtool="$BUILD_DIR/tools/showtool/showtool"
-fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
+source "$(dirname "$0")/common.sh"
 slurm_capture="$SOURCE_DIR/scripts/slurm-capture"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 if [ "$(id -u)" -ne 0 ]; then
   echo "skipped: the test cluster's slurmd must run as root"
   exit 77
 fi
-work=$(mktemp -d)
-source "$SOURCE_DIR/tests/e2e/check.sh"
 source "$SOURCE_DIR/tests/e2e/video_checks.sh"
 source "$SOURCE_DIR/tests/e2e/slurm_cluster.sh"
-trap 'stop_slurm_cluster; rm -rf "$work"' EXIT
+on_exit stop_slurm_cluster
 cd "$work" || exit 1
 span=(--from 20 --to 22 --size 32x18 --crf 0)
 

@@ -5,10 +5,8 @@
 # output's size although Xwayland only pretends to switch to 1280x720. Natively on Wayland
 # (weston's X11 backend inside Xvfb, which gives clients a seat): player_windowed covers the
 # output with the loading bar centred, and the compositor's end ends the player. Escape ends each.
-set -u
-work=$(mktemp -d)
+source "$(dirname "$0")/common.sh"
 source "$SOURCE_DIR/tests/e2e/desktops.sh"
-source "$SOURCE_DIR/tests/e2e/check.sh"
 
 start_player() {  # start_player PROGRAM NAME [ENV...]
   local program=$1 dir="$work/$2"
@@ -48,10 +46,7 @@ wait_for_player_exit() {  # its exit status, or 137 when it had to be killed aft
   kill -0 $PLAYER_PID 2>/dev/null && kill -KILL $PLAYER_PID
   wait $PLAYER_PID
 }
-escape_ends() {
-  xdotool key Escape
-  wait_for_player_exit
-}
+escape_ends() { end_with_escape "$PLAYER_PID" 60; }
 
 # Through Xwayland.
 for run in "player_windowed 640 360" "player_fullscreen 1920 1080"; do
@@ -69,8 +64,7 @@ for run in "player_windowed 640 360" "player_fullscreen 1920 1080"; do
 done
 
 # Natively on Wayland.
-if start_xvfb 640x360 && started "$XVFB_PID" && trap 'stop_started; rm -rf "$work"' EXIT &&
-  start_weston_on_x 640 360; then
+if start_xvfb 640x360 && start_weston_on_x 640 360; then
   start_player "$BUILD_DIR/player/player_windowed" native SDL_VIDEODRIVER=wayland
   check "Wayland: the loading bar alone fills the output" loading_bar_shown x_root_shot
   escape_ends

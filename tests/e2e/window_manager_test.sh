@@ -2,10 +2,8 @@
 # player_windowed under window managers with panels, as on a user's desktop (Xvfb 640x360):
 # xfwm4 with xfce4-panel, and icewm with its taskbar. The window must cover the whole screen,
 # panels included, and the loading bar sit in its middle; Escape ends the show.
-set -u
-work=$(mktemp -d)
+source "$(dirname "$0")/common.sh"
 source "$SOURCE_DIR/tests/e2e/desktops.sh"
-source "$SOURCE_DIR/tests/e2e/check.sh"
 player="$BUILD_DIR/player/player_windowed"
 
 # Waits for a screenshot of the whole screen that shows the loading bar alone; gives up once the
@@ -37,10 +35,7 @@ for WM in xfwm4 icewm; do
   PLAYER_PID=$!
   check "$WM: the loading bar alone fills the screen" screen_shows_loading_bar "$dir"
   check "$WM: the window covers the root" window_is_root
-  xdotool key Escape
-  for _ in $(seq 600); do kill -0 $PLAYER_PID 2>/dev/null || break; sleep 0.1; done
-  kill -0 $PLAYER_PID 2>/dev/null && kill -KILL $PLAYER_PID
-  wait $PLAYER_PID
+  end_with_escape "$PLAYER_PID" 60
   check "$WM: Escape ends the show with status 0" test $? -eq 0
   stop_started
 done

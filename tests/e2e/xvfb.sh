@@ -1,5 +1,5 @@
-# Sourced by end-to-end tests that need a real window: starts a private Xvfb on a free
-# display and stops it when the test's shell exits.
+# Sourced (after common.sh) by end-to-end tests that need a real window: starts a private Xvfb
+# on a free display and stops it when the test's shell exits.
 #   start_xvfb 320x180    # exports DISPLAY
 # Xvfb picks the display number itself and writes it once it accepts clients: two tests
 # started side by side that chose a number first could both settle on one server, and one
@@ -9,7 +9,11 @@ start_xvfb() {
   number_file=$(mktemp)
   setsid Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   XVFB_PID=$!
-  trap 'kill $XVFB_PID 2>/dev/null; wait $XVFB_PID 2>/dev/null' EXIT
+  if declare -F started >/dev/null; then
+    started "$XVFB_PID"  # desktops.sh stops it after what runs on it
+  else
+    on_exit "kill $XVFB_PID 2>/dev/null; wait $XVFB_PID 2>/dev/null"
+  fi
   for _ in $(seq 100); do
     if [ -s "$number_file" ]; then
       export DISPLAY=":$(cat "$number_file")"

@@ -30,7 +30,7 @@ void startLikeThePlayer(player::GpuState& gpu) {
 }
 
 Pixels stillAt(player::ShowTime time) {
-  showtool::ShowRenderer renderer(kSize);
+  showtool::ShowRenderer renderer({.screen = kSize});
   renderer.render(time);
   return showtool::readScreenRgb(kSize);
 }

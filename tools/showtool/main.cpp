@@ -11,7 +11,7 @@
 #include "tools/showtool/core/build_identity.h"
 #include "tools/showtool/commands/commands.h"
 #include "tools/showtool/core/error.h"
-#include "tools/showtool/system/output.h"
+#include "tools/showtool/system/signal_cleanup.h"
 #include "tools/showtool/core/show_time.h"
 
 namespace showtool {

@@ -186,7 +186,7 @@ int runCapture(const CaptureOptions& options) {
   }
 
   openRenderWindow(size);
-  ShowRenderer renderer(size, textures ? &*textures : nullptr);
+  ShowRenderer renderer({.screen = size, .generated = textures ? &*textures : nullptr});
   textures.reset();  // uploaded: the memory is better left to the frame queue
   {
     std::optional<ProgressLine> progress;

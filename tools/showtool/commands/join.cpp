@@ -20,8 +20,8 @@
 #include "tools/showtool/commands/commands.h"
 #include "tools/showtool/media/encoder.h"
 #include "tools/showtool/media/music_file.h"
+#include "tools/showtool/system/child_process.h"
 #include "tools/showtool/system/output.h"
-#include "tools/showtool/system/run_tool.h"
 #include "tools/showtool/media/segment_file.h"
 #include "tools/showtool/media/segment_set.h"
 

@@ -85,7 +85,7 @@ int runSheet(const SheetOptions& options) {
   std::vector<std::uint8_t> sheet(static_cast<std::size_t>(sheetSize.width) * sheetSize.height * 3);
   for (std::size_t i = 0; i < sheet.size(); ++i) sheet[i] = kBackground[i % 3];
   openRenderWindow(still);
-  ShowRenderer renderer(still);
+  ShowRenderer renderer({.screen = still});
   for (std::size_t i = 0; i < shots.size(); ++i) {
     renderer.render(shots[i].time);
     const int left = kGap + static_cast<int>(i) % layout.columns * layout.cellWidth();

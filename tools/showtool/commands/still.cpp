@@ -57,7 +57,7 @@ int runStill(const StillOptions& options) {
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return times[a].seconds < times[b].seconds; });
   openRenderWindow(size);
-  ShowRenderer renderer(size);
+  ShowRenderer renderer({.screen = size});
   for (std::size_t i : order) {
     AtomicOutput out(options.outs[i]);
     renderer.render(times[i]);

@@ -48,7 +48,7 @@ int runTextures(const TexturesOptions& options) {
   TextureFiles files[kGeneratedTextureCount];
   for (int t = 0; t < kGeneratedTextureCount; ++t) files[t] = reserveTexture(set, kGeneratedTextures[t].name);
   openRenderWindow(size);
-  ShowRenderer renderer(size);  // its warm-up frame generates both textures
+  ShowRenderer renderer({.screen = size});  // its warm-up frame generates both textures
   for (int t = 0; t < kGeneratedTextureCount; ++t) {
     const Size side = generatedTextureSize(kGeneratedTextures[t], size);
     const GLuint texture = renderer.gpu().textures[show::firstTexture(kGeneratedTextures[t].target)];

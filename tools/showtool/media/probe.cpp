@@ -1,12 +1,6 @@
 #include "tools/showtool/media/probe.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <vector>
 
@@ -15,17 +9,6 @@
 
 namespace showtool {
 namespace {
-
-std::string readAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return text;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-}
 
 // ffprobe's "flat" output, one `streams.stream.N.KEY=VALUE` per line (strings quoted), as
 // a table of stream number -> key -> value.
@@ -62,34 +45,14 @@ MediaInfo probeMedia(const std::string& path, bool countVideoFrames) {
   args.insert(args.end(), {"-show_entries", "stream=codec_type,width,height,duration,nb_read_packets", "-of",
                            "flat", "file:" + path});
 
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0)
-    throw ToolError(std::string("cannot create a pipe: ") + std::strerror(errno));
-  const int log = openPrivateLog();
-  pid_t child = 0;
-  try {
-    child = startChild(args, {.out = fds[1], .err = log});
-  } catch (...) {
-    close(fds[0]);
-    close(fds[1]);
-    if (log >= 0) close(log);
-    throw;
-  }
-  close(fds[1]);
-  const std::string output = readAll(fds[0]);
-  close(fds[0]);
-  const int status = waitForChild(child);
-
+  const ToolRun run = runTool(args);
   MediaInfo info;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    info.problem = firstLogLine(log);
-    if (info.problem.empty()) info.problem = "ffprobe failed";
-    if (log >= 0) close(log);
+  if (run.status != 0) {
+    info.problem = run.firstError.empty() ? "ffprobe failed" : run.firstError;
     return info;
   }
-  if (log >= 0) close(log);
   info.readable = true;
-  for (const auto& [index, fields] : parseFlatStreams(output)) {
+  for (const auto& [index, fields] : parseFlatStreams(run.output)) {
     auto field = [&fields](const char* key) {
       const auto found = fields.find(key);
       return found == fields.end() ? std::string() : found->second;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tools/showtool/core/error.h"
-#include "tools/showtool/system/run_tool.h"
+#include "tools/showtool/system/child_process.h"
 
 namespace showtool {
 namespace {

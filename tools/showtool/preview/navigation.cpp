@@ -80,4 +80,40 @@ std::string windowTitle(player::ShowTime time, double framesPerSecond, bool paus
   return text;
 }
 
+KeyEffect keyEffect(platform::preview::Key key, bool shift, player::ShowTime from, bool paused) {
+  using platform::preview::Key;
+  const int scene = player::findScene(from.beats);
+  KeyEffect effect;
+  switch (key) {
+    case Key::kSpace:
+      effect.togglePause = true;
+      break;
+    case Key::kLeft:
+    case Key::kRight: {
+      const int direction = key == Key::kRight ? 1 : -1;
+      if (!shift) {
+        effect.jump = stepBeats(from, direction);
+      } else if (paused) {
+        effect.jump = stepGridFrames(from, direction);
+      }
+      break;
+    }
+    case Key::kUp:
+      effect.jump = sceneStart(scene - 1);
+      break;
+    case Key::kDown:
+      if (scene + 1 < show::kSceneCount) effect.jump = sceneStart(scene + 1);
+      break;
+    case Key::kHome:
+      effect.jump = showStart();
+      break;
+    case Key::kL:
+      effect.toggleLoop = true;
+      break;
+    default:
+      break;
+  }
+  return effect;
+}
+
 }  // namespace showtool

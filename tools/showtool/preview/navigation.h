@@ -1,7 +1,8 @@
-// Where the preview's keys and clock take the show: times one beat or one 60 fps frame away,
-// scene starts, the end of the show, looping a scene, and the window title that says where the
-// show is. Plain functions of show time; no GL or SDL.
+// Where the preview's keys and clock take the show: the key map, times one beat or one 60 fps
+// frame away, scene starts, the end of the show, looping a scene, and the window title that
+// says where the show is. Plain functions of show time; no GL or SDL.
 //
+//   showtool::KeyEffect effect = showtool::keyEffect(Key::kDown, false, shown, paused);
 //   player::ShowTime t = showtool::stepBeats(now, +1);             // Right
 //   t = showtool::stepGridFrames(now, -1);                         // Shift+Left
 //   t = showtool::sceneStart(player::findScene(now.beats) + 1);    // Down
@@ -9,8 +10,10 @@
 //   std::string title = showtool::windowTitle(t, 9.8, /*paused=*/true, /*loop=*/false);
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "platform/preview.h"
 #include "player/show_sequence.h"
 
 namespace showtool {
@@ -44,6 +47,16 @@ struct PlayStep {
 // Where playing goes from the frame shown to the clock's next time: on, or back to the start of
 // the shown scene when looping and the clock left it, or to the end.
 PlayStep advancePlay(player::ShowTime shown, player::ShowTime next, bool loop);
+
+// What a key does: Left/Right a beat (with Shift, a frame while paused), Up/Down the previous or
+// next scene's start, Home the show's start, Space pauses or plays on, L loops the scene.
+struct KeyEffect {
+  std::optional<player::ShowTime> jump;  // where the show goes
+  bool togglePause = false;
+  bool toggleLoop = false;
+};
+// `from` is the time shown, or where an earlier key of the same batch already jumped.
+KeyEffect keyEffect(platform::preview::Key key, bool shift, player::ShowTime from, bool paused);
 
 // "S10 B120.00 85.71s 9.8 fps paused loop": scene, beats, seconds, frames per second, and the
 // words for the modes that are on.

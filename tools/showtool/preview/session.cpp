@@ -1,24 +1,21 @@
 #include "tools/showtool/preview/session.h"
 
-#include <epoxy/gl.h>
-
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <optional>
 
 #include "platform/preview.h"
 #include "player/curves.h"
 #include "player/frame_renderer.h"
-#include "player/gpu_resources.h"
 #include "show/timeline.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/preview/file_watch.h"
+#include "tools/showtool/preview/frame_meter.h"
 #include "tools/showtool/preview/live_shaders.h"
 #include "tools/showtool/preview/navigation.h"
 #include "tools/showtool/preview/picture_window.h"
+#include "tools/showtool/preview/play_clock.h"
 #include "tools/showtool/preview/shader_files.h"
-#include "tools/showtool/preview/uniform_replay.h"
 #include "tools/showtool/render/memory_budget.h"
 #include "tools/showtool/render/renderer.h"
 
@@ -32,58 +29,25 @@ double secondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) 
   return std::chrono::duration<double>(to - from).count();
 }
 
-// Where playing stands: the music's position while the music plays, otherwise the wall clock
-// going on from the last position known (music shorter than the show, or none).
-class PlayClock {
+// The play clock on the steady clock, driving the music when there is one.
+class MusicClock {
  public:
-  explicit PlayClock(bool hasMusic) : hasMusic_(hasMusic) {}
+  explicit MusicClock(bool hasMusic) : hasMusic_(hasMusic) {}
 
   void startAt(double seconds) {
-    anchorSeconds_ = seconds;
-    anchorTime_ = SteadyClock::now();
+    clock_.startAt(seconds, wallSeconds());
     if (hasMusic_) pv::playMusicFrom(seconds);
   }
-
   void stop() {
     if (hasMusic_) pv::pauseMusic();
   }
-
-  double now() {
-    const SteadyClock::time_point wall = SteadyClock::now();
-    const double music = hasMusic_ ? pv::musicPosition() : -1.0;
-    if (music >= 0.0) {
-      anchorSeconds_ = music;
-      anchorTime_ = wall;
-      return music;
-    }
-    return anchorSeconds_ + secondsBetween(anchorTime_, wall);
-  }
+  double now() { return clock_.now(wallSeconds(), hasMusic_ ? pv::musicPosition() : -1.0); }
 
  private:
+  static double wallSeconds() { return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count(); }
+
   bool hasMusic_;
-  double anchorSeconds_ = 0.0;
-  SteadyClock::time_point anchorTime_ = SteadyClock::now();
-};
-
-// Frames per second over the last few frame times.
-class FrameMeter {
- public:
-  void add(double seconds) {
-    durations_[next_] = seconds;
-    next_ = (next_ + 1) % kFrames;
-    if (count_ < kFrames) ++count_;
-  }
-  double perSecond() const {
-    double total = 0.0;
-    for (int i = 0; i < count_; ++i) total += durations_[i];
-    return total > 0.0 ? count_ / total : 0.0;
-  }
-
- private:
-  static constexpr int kFrames = 10;
-  double durations_[kFrames] = {};
-  int next_ = 0;
-  int count_ = 0;
+  PlayClock clock_;
 };
 
 // The music to play: nothing, or a loaded file. A file the user named must play; the default
@@ -108,40 +72,17 @@ bool openMusic(const PreviewSettings& settings) {
   return false;
 }
 
-void refuseSizesBeyondTheDriver(Size size) {
-  GLint maxTexture = 0, maxViewport[2] = {};
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
-  if (size.width > maxTexture || size.height > maxTexture || size.width > maxViewport[0] ||
-      size.height > maxViewport[1]) {
-    throw ToolError("--size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                    " exceeds what the GL driver renders (" + std::to_string(maxTexture) + " per side)");
-  }
-}
-
 class Preview {
  public:
   // `shaders` and `watch` are both given (--watch) or both null.
   Preview(const PreviewSettings& settings, LiveShaders* shaders, FileWatch* watch, bool hasMusic)
-      : size_(settings.size),
-        shaders_(shaders),
+      : shaders_(shaders),
         watch_(watch),
+        renderer_(startRenderer(settings.size, shaders)),
+        picture_(renderer_.gpu()),
         clock_(hasMusic),
-        paused_(settings.startPaused) {
-    gpu_.screenWidth = size_.width;
-    gpu_.screenHeight = size_.height;
-    if (shaders_) {
-      shaders_->buildAll(gpu_);
-    } else {
-      for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu_, i);
-    }
-    replay_ = std::make_unique<UniformReplay>(gpu_);
-    player::createRenderTargets(gpu_);
-    picture_ = std::make_unique<PictureTarget>(gpu_);
-    player::renderFrame(gpu_, 0.0f, 0.0f, true);  // fills the noise and lens-dirt textures
-    throwOnGlError("the warm-up frame");
-    shown_ = settings.start;
-  }
+        shown_(settings.start),
+        paused_(settings.startPaused) {}
 
   int run() {
     render(shown_);
@@ -179,41 +120,23 @@ class Preview {
  private:
   void handleKey(const pv::Event& event, std::optional<player::ShowTime>& jump) {
     const player::ShowTime from = jump.value_or(shown_);
-    const int scene = player::findScene(from.beats);
-    switch (event.key) {
-      case pv::Key::kSpace:
-        paused_ = !paused_;
-        if (paused_) {
-          clock_.stop();
-        } else {
-          clock_.startAt(from.seconds);
-        }
-        break;
-      case pv::Key::kLeft:
-      case pv::Key::kRight: {
-        const int direction = event.key == pv::Key::kRight ? 1 : -1;
-        if (!event.shift) {
-          jump = stepBeats(from, direction);
-        } else if (paused_) {
-          jump = stepGridFrames(from, direction);
-        }
-        break;
+    const KeyEffect effect = keyEffect(event.key, event.shift, from, paused_);
+    if (effect.togglePause) {
+      paused_ = !paused_;
+      if (paused_) {
+        clock_.stop();
+      } else {
+        clock_.startAt(from.seconds);
       }
-      case pv::Key::kUp:
-        jump = sceneStart(scene - 1);
-        break;
-      case pv::Key::kDown:
-        if (scene + 1 < show::kSceneCount) jump = sceneStart(scene + 1);
-        break;
-      case pv::Key::kHome:
-        jump = showStart();
-        break;
-      case pv::Key::kL:
-        loop_ = !loop_;
-        break;
-      default:
-        break;
     }
+    if (effect.toggleLoop) loop_ = !loop_;
+    if (effect.jump) jump = effect.jump;
+  }
+
+  static RendererSettings startRenderer(Size size, LiveShaders* shaders) {
+    RendererSettings settings{.screen = size};
+    if (shaders) settings.buildPrograms = [shaders](player::GpuState& gpu) { shaders->buildAll(gpu); };
+    return settings;
   }
 
   // Rebuilds the programs whose files changed; true when any was replaced.
@@ -221,14 +144,14 @@ class Preview {
     if (!watch_) return false;
     const std::vector<std::string> changed = watch_->changed();
     if (changed.empty()) return false;
-    const std::vector<int> replaced = shaders_->reload(gpu_, changed);
+    const std::vector<int> replaced = shaders_->reload(renderer_.gpu(), changed);
     bool generators = false;
     for (int p : replaced) {
-      replay_->programReplaced(p);
+      renderer_.programReplaced(p);
       generators = generators || p == 0 || p == 1;
     }
     // The noise and lens-dirt textures are made once at start-up; new generators remake them.
-    if (generators) player::renderFrame(gpu_, 0.0f, 0.0f, true);
+    if (generators) player::renderFrame(renderer_.gpu(), 0.0f, 0.0f, true);
     throwOnGlError("rebuilding programs");
     return !replaced.empty();
   }
@@ -248,9 +171,7 @@ class Preview {
 
   void render(player::ShowTime time) {
     const SteadyClock::time_point start = SteadyClock::now();
-    replay_->prepareFor(time);
-    player::renderFrame(gpu_, time.seconds, time.beats, false);
-    throwOnGlError("rendering a frame");
+    renderer_.render(time);
     present();
     // While playing, the rate is that of the frames shown, pacing included; a frame drawn on
     // its own (paused, or the first after resuming) counts the time it took.
@@ -266,7 +187,7 @@ class Preview {
   void present() {
     Size drawable;
     pv::drawableSize(drawable.width, drawable.height);
-    picture_->showIn(drawable);
+    picture_.showIn(drawable);
     pv::swapWindow();
   }
 
@@ -291,16 +212,14 @@ class Preview {
     title_ = title;
   }
 
-  Size size_;
   LiveShaders* shaders_;
   FileWatch* watch_;
-  player::GpuState gpu_;
-  std::unique_ptr<UniformReplay> replay_;
-  std::unique_ptr<PictureTarget> picture_;
-  PlayClock clock_;
+  ShowRenderer renderer_;
+  PictureTarget picture_;  // made after the renderer's targets: it takes over the screen slot
+  MusicClock clock_;
   FrameMeter meter_;
   SteadyClock::time_point frameStart_ = SteadyClock::now();
-  player::ShowTime shown_{0.0f, 0.0f};
+  player::ShowTime shown_;
   bool paused_;
   bool loop_ = false;
   bool playing_ = false;  // the last frame was drawn while playing
@@ -326,7 +245,7 @@ int runPreview(const PreviewSettings& settings) {
   pv::desktopSize(desktop.width, desktop.height);
   const Size window = initialWindowSize(settings.size, desktop);
   if (!pv::openWindow(window.width, window.height, why)) throw ToolError(why);
-  refuseSizesBeyondTheDriver(settings.size);
+  refuseSizesBeyondTheDriver(settings.size, "--size");
   pv::setTitle("showtool preview: building the show");
 
   int status = 0;

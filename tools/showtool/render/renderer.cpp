@@ -11,7 +11,6 @@
 #include "player/gpu_resources.h"
 #include "show/render_targets.h"
 #include "tools/showtool/core/error.h"
-#include "tools/showtool/core/show_time.h"
 #include "tools/showtool/render/generated_textures.h"
 #include "tools/showtool/render/memory_budget.h"
 
@@ -41,16 +40,21 @@ void openRenderWindow(Size size) {
                   display.height, size.width, size.height);
     throw ToolError(line);
   }
+  refuseSizesBeyondTheDriver(size, "size");
+  refuseSizesBeyondMemory(size, kDriverBytesAfterOpening);
+  gWindowSize = size;
+}
+
+void refuseSizesBeyondTheDriver(Size size, const char* sizeName) {
   GLint maxTexture = 0, maxViewport[2] = {};
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
   if (size.width > maxTexture || size.height > maxTexture || size.width > maxViewport[0] ||
       size.height > maxViewport[1]) {
-    throw ToolError("size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                    " exceeds what the GL driver renders (" + std::to_string(maxTexture) + " per side)");
+    throw ToolError(std::string(sizeName) + " " + std::to_string(size.width) + "x" +
+                    std::to_string(size.height) + " exceeds what the GL driver renders (" +
+                    std::to_string(maxTexture) + " per side)");
   }
-  refuseSizesBeyondMemory(size, kDriverBytesAfterOpening);
-  gWindowSize = size;
 }
 
 namespace {
@@ -69,17 +73,22 @@ void uploadGeneratedTextures(const player::GpuState& gpu, const GeneratedTexture
 
 }  // namespace
 
-ShowRenderer::ShowRenderer(Size screen, const GeneratedTextures* generated) {
-  gpu_.screenWidth = screen.width;
-  gpu_.screenHeight = screen.height;
-  for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu_, i);
+ShowRenderer::ShowRenderer(const RendererSettings& settings) {
+  gpu_.screenWidth = settings.screen.width;
+  gpu_.screenHeight = settings.screen.height;
+  if (settings.buildPrograms) {
+    settings.buildPrograms(gpu_);
+  } else {
+    for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu_, i);
+  }
+  replay_.emplace(gpu_);
   player::createRenderTargets(gpu_);
-  if (generated) {
+  if (settings.generated) {
     // Without the generators nothing of the warm-up frame is needed: every pass writes its
     // target before a later pass of the frame reads it, and every uniform it sets is set again
     // before the first frame (by that frame, or by the replay of the scenes before it). Leaving
     // it out saves a whole frame of a shard's fixed cost.
-    uploadGeneratedTextures(gpu_, *generated, screen);
+    uploadGeneratedTextures(gpu_, *settings.generated, settings.screen);
   } else {
     player::renderFrame(gpu_, 0.0f, 0.0f, true);  // fills the noise and lens-dirt textures
     throwOnGlError("the warm-up frame");
@@ -87,15 +96,8 @@ ShowRenderer::ShowRenderer(Size screen, const GeneratedTextures* generated) {
 }
 
 void ShowRenderer::catchUpTo(player::ShowTime time) {
-  const int scene = player::findScene(time.beats);
-  if (scene < 0) throw ToolError("time outside the show");
-  if (scene < nextSceneToReplay_) throw ToolError("frames must be rendered in show order");
-  for (; nextSceneToReplay_ < scene; ++nextSceneToReplay_) {
-    const int n = lastGridFrameOfScene(nextSceneToReplay_);
-    if (n < 0) continue;
-    const player::ShowTime last = gridFrameTime(n);
-    player::replayFrameUniforms(gpu_, last.seconds, last.beats);
-  }
+  if (player::findScene(time.beats) < 0) throw ToolError("time outside the show");
+  replay_->prepareFor(time);
 }
 
 void ShowRenderer::render(player::ShowTime time) {

@@ -1,26 +1,29 @@
-// Rendering show frames headless, through the player's own start-up and frame renderer.
+// Rendering show frames through the player's own start-up and frame renderer: showtool's one
+// start-up (programs, render targets, warm-up frame) and one replay of earlier scenes' uniforms,
+// for still, capture, sheet, textures and the preview.
 //
 // A frame also depends on uniform values that earlier frames left in the programs (the water
 // program keeps scene 10's last uEgg through scenes 13 to 16). ShowRenderer reproduces what a
-// player that ran the show from its start at 60 frames per second would have left: before the
-// first frame it draws in a scene, it replays, without drawing, the last grid frame of every
-// scene it has not drawn through. Frames of the drawn scene itself need nothing: each frame
-// sets every uniform its scene animates before every pass.
+// player that ran the show from its start at 60 frames per second would have left, in whatever
+// order frames are asked for (see uniform_replay.h).
 //
 //   showtool::openRenderWindow({320, 180});
-//   showtool::ShowRenderer renderer({320, 180});  // programs, targets, warm-up frame
-//   showtool::ShowRenderer loaded({320, 180}, &textures);  // the same, textures from files
-//   renderer.render(showtool::timeAtBeat(122.0));  // times must not go back to an earlier scene
+//   showtool::ShowRenderer renderer({.screen = {320, 180}});  // programs, targets, warm-up frame
+//   showtool::ShowRenderer loaded({.screen = {320, 180}, .generated = &textures});  // textures from files
+//   renderer.render(showtool::timeAtBeat(122.0));
 //   std::vector<std::uint8_t> rgb = showtool::readScreenRgb({320, 180});
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "player/gpu_state.h"
 #include "player/show_sequence.h"
 #include "tools/showtool/core/args.h"
+#include "tools/showtool/render/uniform_replay.h"
 
 namespace showtool {
 
@@ -28,26 +31,46 @@ namespace showtool {
 // must be at least as large as every renderer's screen. Throws ToolError on failure.
 void openRenderWindow(Size size);
 
+// Throws ToolError ("SIZE_NAME WxH exceeds what the GL driver renders (N per side)") when the
+// current GL context cannot render `size`.
+void refuseSizesBeyondTheDriver(Size size, const char* sizeName);
+
 struct GeneratedTextures;
+
+struct RendererSettings {
+  Size screen;
+  // Builds every program into the state; empty: the player's own, from the embedded shaders.
+  // The preview builds them from its shader folder with --watch.
+  std::function<void(player::GpuState&)> buildPrograms = {};
+  // When set, the noise and lens dirt are uploaded from it (read for this screen size) instead
+  // of being drawn by their generators, which dominate the start-up.
+  const GeneratedTextures* generated = nullptr;
+};
 
 class ShowRenderer {
  public:
-  // With `generated`, the noise and lens dirt are uploaded from it (read for this screen
-  // size) instead of being drawn by their generators, which dominate the start-up.
-  explicit ShowRenderer(Size screen, const GeneratedTextures* generated = nullptr);
+  // Builds the programs, notes their uniforms as built, creates the render targets and draws
+  // the warm-up frame (which generates the noise and lens-dirt textures), or uploads the
+  // textures given in the settings.
+  explicit ShowRenderer(const RendererSettings& settings);
 
-  // Draws the frame at `time` to framebuffer 0. Throws ToolError on a GL error.
+  // Draws the frame at `time` to the screen slot (framebuffer 0 unless redirected). Throws
+  // ToolError on a GL error or a time outside the show.
   void render(player::ShowTime time);
 
-  // Only the uniform state up to (not including) `time`'s scene, as render() would leave it.
+  // Only the uniform state that render(time) starts from.
   void catchUpTo(player::ShowTime time);
+
+  // After program `index` was rebuilt: its uniforms as built, and a full replay before the
+  // next frame.
+  void programReplaced(int index) { replay_->programReplaced(index); }
 
   player::GpuState& gpu() { return gpu_; }
   Size screen() const { return {gpu_.screenWidth, gpu_.screenHeight}; }
 
  private:
   player::GpuState gpu_;
-  int nextSceneToReplay_ = 0;  // scenes before this one are replayed or drawn through
+  std::optional<UniformReplay> replay_;  // made once the programs are built
 };
 
 // Reads the screen's lower-left `size` pixels as RGB bytes, rows bottom to top.

@@ -12,10 +12,33 @@
 
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/system/output.h"
+#include "tools/showtool/system/signal_cleanup.h"
 
 extern char** environ;
 
 namespace showtool {
+namespace {
+
+// Closes a descriptor however the scope is left.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
 
 pid_t startChild(const std::vector<std::string>& args, ChildStreams streams) {
   std::vector<char*> argv;
@@ -69,11 +92,8 @@ int waitForChild(pid_t child) {
 
 int openPrivateLog() {
   char name[] = "/tmp/showtool-log-XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd >= 0) {
-    unlink(name);
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
+  const int fd = mkostemp(name, O_CLOEXEC);
+  if (fd >= 0) unlink(name);
   return fd;
 }
 
@@ -93,6 +113,42 @@ std::string firstLogLine(int log) {
     if (close != std::string::npos && line.find(" @ 0x") < close) line.erase(0, close + 2);
   }
   return withRequestedNames(line);
+}
+
+ToolRun runTool(const std::vector<std::string>& args,
+                const std::function<void(const std::string& line)>& onOutputLine) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0)
+    throw ToolError(std::string("cannot create a pipe: ") + std::strerror(errno));
+  FileDescriptor readEnd(fds[0]), writeEnd(fds[1]);
+  const FileDescriptor nothing(open("/dev/null", O_RDONLY | O_CLOEXEC));
+  const FileDescriptor log(openPrivateLog());
+  const pid_t child = startChild(args, {.in = nothing.get(), .out = writeEnd.get(), .err = log.get()});
+  writeEnd.reset();
+
+  ToolRun run;
+  try {
+    std::size_t lineStart = 0;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = read(readEnd.get(), buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      run.output.append(buffer, static_cast<std::size_t>(got));
+      for (std::size_t end; (end = run.output.find('\n', lineStart)) != std::string::npos;
+           lineStart = end + 1) {
+        if (onOutputLine) onOutputLine(run.output.substr(lineStart, end - lineStart));
+      }
+    }
+  } catch (...) {
+    kill(child, SIGKILL);  // the program ends with the run that wanted it
+    waitForChild(child);
+    throw;
+  }
+  const int status = waitForChild(child);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.firstError = firstLogLine(log.get());
+  return run;
 }
 
 }  // namespace showtool

@@ -2,11 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <pthread.h>
-#include <signal.h>
-#include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,55 +10,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <thread>
 
 #include "tools/showtool/core/error.h"
+#include "tools/showtool/system/signal_cleanup.h"
 
 namespace showtool {
 namespace {
 
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// What the signal thread cleans up. Every change happens under the mutex, and the signal
-// thread keeps it locked from the moment it starts cleaning: after that no temporary file is
-// created, renamed into place or forgotten, and no child is forgotten.
-struct PendingFile {
-  std::string temporary;
-  std::string requested;
-};
-struct Registry {
-  std::mutex mutex;
-  int nextId = 0;
-  std::map<int, PendingFile> files;
-  std::map<int, std::string> directories;  // made by an OutputSet of this run
-  std::vector<pid_t> children;
-};
-
-// Never destroyed: the signal thread may still hold its lock while the process exits.
-Registry& registry() {
-  static Registry* table = new Registry;
-  return *table;
-}
-
-[[noreturn]] void cleanUpAndDie(int signal) {
-  Registry& table = registry();
-  table.mutex.lock();
-  for (pid_t child : table.children) kill(child, SIGKILL);
-  for (pid_t child : table.children) waitpid(child, nullptr, 0);
-  for (const auto& [id, file] : table.files) unlink(file.temporary.c_str());
-  for (const auto& [id, directory] : table.directories) rmdir(directory.c_str());
-  const char* name = sigabbrev_np(signal);
-  std::fprintf(stderr, "showtool: interrupted by SIG%s; unfinished files removed\n", name ? name : "?");
-  std::fflush(stderr);
-  ::signal(signal, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  raise(signal);  // pending until the unblock below, then ends the process with the signal
-  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  _exit(128 + signal);
-}
+// The signal cleanup's table of pending files and directories (signal_cleanup.h).
+using Registry = CleanupRegistry;
+Registry& registry() { return cleanupRegistry(); }
 
 std::string errorText(int error) { return std::strerror(error); }
 
@@ -202,21 +159,6 @@ void refuseOtherExtension(const std::string& path, const std::string& extension,
   for (char& c : format) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   throw ToolError(std::string(option) + " " + path + ": only " + format +
                   " is written here; give a name ending in " + extension);
-}
-
-void installCleanupOnSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (int signal : kCleanupSignals) sigaddset(&signals, signal);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::thread([signals] {
-    int signal = 0;
-    while (sigwait(&signals, &signal) != 0) {
-    }
-    cleanUpAndDie(signal);
-  }).detach();
-  ::signal(SIGPIPE, SIG_IGN);
-  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 AtomicOutput::AtomicOutput(const std::string& requestedPath, bool regularOnly)
@@ -360,31 +302,6 @@ std::string withRequestedNames(std::string text) {
     }
   }
   return text;
-}
-
-void registerChildForCleanup(pid_t child) {
-  Registry& table = registry();
-  std::lock_guard lock(table.mutex);
-  if (child <= 0) {
-    table.children.clear();
-  } else {
-    table.children.push_back(child);
-  }
-}
-
-pid_t startChildForCleanup(const std::function<pid_t()>& start) {
-  Registry& table = registry();
-  std::lock_guard lock(table.mutex);
-  const pid_t child = start();
-  if (child > 0) table.children.push_back(child);  // kill(0) would hit the whole process group
-  return child;
-}
-
-void forgetChildForCleanup(pid_t child) {
-  Registry& table = registry();
-  std::lock_guard lock(table.mutex);
-  table.children.erase(std::remove(table.children.begin(), table.children.end(), child),
-                       table.children.end());
 }
 
 void ensureDirectory(const std::string& path, const char* option) {

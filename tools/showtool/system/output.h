@@ -12,15 +12,12 @@
 // An OutputSet groups the files of one run (textures, a capture's frames): each is written
 // under its temporary name and commit() renames them all together, so the set appears
 // complete or not at all.
+// A signal removes every pending temporary file and any directory a set created
+// (signal_cleanup.h).
 //
 // refuseOverlappingFiles() is the one check every command makes before it writes anything: no
 // output may be an input or another output of the same run, however the two are spelled.
 //
-// installCleanupOnSignals() makes SIGINT, SIGTERM, SIGHUP and SIGQUIT kill registered child
-// processes (the encoder), remove every temporary file and any directory a set created, print
-// one line, and end the process with that signal.
-//
-//   showtool::installCleanupOnSignals();           // in main(), before any thread starts
 //   showtool::refuseOverlappingFiles({{"--out", out}}, {{"the soundtrack", music}});
 //   showtool::AtomicOutput out("shots/frame.png");  // throws if P cannot be written
 //   writePng(out.temporaryPath(), ...);             // errors name "shots/frame.png"
@@ -31,20 +28,12 @@
 //   set.commit();
 #pragma once
 
-#include <sys/types.h>
-
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace showtool {
-
-// Blocks the four signals in the calling thread (and so in every thread started later) and
-// starts the thread that handles them; SIGPIPE and SIGXFSZ are ignored, so that a dead
-// encoder or a file-size limit shows as a write error. Call once, before any other thread.
-void installCleanupOnSignals();
 
 class AtomicOutput {
  public:
@@ -118,14 +107,6 @@ std::string nameForMessages(const std::string& writePath);
 
 // Replaces every temporary name pending in `text` (a message from ffmpeg) by the user's path.
 std::string withRequestedNames(std::string text);
-
-// Child processes the signal cleanup kills (SIGKILL) and reaps before it removes files, so
-// that none can write a file again after it was removed. 0 forgets every child.
-void registerChildForCleanup(pid_t child);
-void forgetChildForCleanup(pid_t child);
-// Calls `start` (which starts a child and returns its process id, or throws) with the cleanup
-// held off, and registers the child: no signal can fall between the two.
-pid_t startChildForCleanup(const std::function<pid_t()>& start);
 
 // Makes `path` an existing, writable directory (creating one level if needed); throws otherwise.
 void ensureDirectory(const std::string& path, const char* option);

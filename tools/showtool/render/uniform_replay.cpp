@@ -1,4 +1,4 @@
-#include "tools/showtool/preview/uniform_replay.h"
+#include "tools/showtool/render/uniform_replay.h"
 
 #include <string_view>
 

@@ -1,7 +1,6 @@
 // showtool's output files where the command line cannot reach: temporary names of names at the
-// length limit, a set whose commit fails part way, and the names messages use. No GL here; the
-// file sits with the GPU tests because that is where the showtool pieces are linked. The cases
-// a user meets (devices, FIFOs, links, full disks, signals) are in tests/e2e.
+// length limit, a set whose commit fails part way, and the names messages use. The cases a user
+// meets (devices, FIFOs, links, full disks, signals) are in tests/e2e.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,5 +1,4 @@
-// showtool's arithmetic of show time and its argument parsers. No GL here; the file sits
-// with the GPU tests because that is where the showtool pieces are linked.
+// showtool's arithmetic of show time and its argument parsers.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,10 +1,11 @@
 // Keeps the uniform values left in the programs equal to what a player that ran the show from
 // its start at 60 frames per second would have left at the time about to be drawn, however the
-// preview got there (played, jumped back or forward, programs rebuilt).
+// renderer got there (frames in show order, the preview's jumps back and forth, rebuilt
+// programs). ShowRenderer (renderer.h) holds one; nothing else needs to.
 //
 // A frame sets every uniform its scene animates before every pass; what it does not set (for
 // example uEgg, which only scene 10 animates) it reads from earlier scenes. Going forward,
-// the last grid frame of each scene passed over is replayed without drawing, as `still` does.
+// the last grid frame of each scene passed over is replayed without drawing.
 // Going back to an earlier scene, every program first gets back the values it was built with,
 // since later scenes may have set uniforms that no earlier scene sets, and then the scenes
 // before the target are replayed from the first.
@@ -12,7 +13,7 @@
 //   showtool::UniformReplay replay(gpu);      // right after the programs are built
 //   replay.prepareFor(time);                  // before every frame
 //   player::renderFrame(gpu, time.seconds, time.beats, false);
-//   replay.programReplaced(gpu, 19);          // after a rebuild; the next prepareFor replays all
+//   replay.programReplaced(19);               // after a rebuild; the next prepareFor replays all
 #pragma once
 
 #include <vector>

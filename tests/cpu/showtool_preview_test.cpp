@@ -1,43 +1,36 @@
-// showtool preview's pieces below its window: where the keys and the clock take the show, the
-// title, the picture's place in the window, the shader files behind the embedded strings, the
-// compile log at each file's own line, the file watch, programs rebuilt from a shader folder,
-// and the uniform state after jumps and rebuilds, which must leave frames equal to stills.
-// The window, keys and music are tested end to end (tests/e2e/showtool_preview_test.sh).
+// showtool preview's pieces below its window that draw nothing: where the keys and the clock
+// take the show, the play clock against the music, the frame meter, the title, the picture's
+// place in the window, the shader files behind the embedded strings, the compile log at each
+// file's own line and the file watch. Frames after jumps and rebuilds are in
+// tests/gpu/showtool_preview_frames_test.cpp; the window, keys and music are tested end to end
+// (tests/e2e/showtool_preview_test.sh).
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "player/curves.h"
-#include "player/frame_renderer.h"
-#include "player/gpu_resources.h"
 #include "player/show_sequence.h"
 #include "show/string_table.h"
 #include "show/timeline.h"
+#include "tests/support/test_files.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/core/show_time.h"
 #include "tools/showtool/preview/file_watch.h"
-#include "tools/showtool/preview/live_shaders.h"
+#include "tools/showtool/preview/frame_meter.h"
 #include "tools/showtool/preview/navigation.h"
 #include "tools/showtool/preview/picture_window.h"
+#include "tools/showtool/preview/play_clock.h"
 #include "tools/showtool/preview/shader_files.h"
 #include "tools/showtool/preview/shader_log.h"
-#include "tools/showtool/preview/uniform_replay.h"
-#include "tools/showtool/render/renderer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using player::ShowTime;
+using namespace testsupport;  // files and folders
 
 bool sameTime(ShowTime a, ShowTime b) { return a.seconds == b.seconds && a.beats == b.beats; }
 
@@ -48,31 +41,6 @@ int gridFrameOf(ShowTime t) {
   }
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-fs::path sourceShaders() {
-  const char* root = std::getenv("SHOW_SOURCE_DIR");
-  return fs::path(root ? root : ".") / "shaders";
-}
-
-// A fresh folder that is removed with the object.
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    char name[] = "/tmp/showtool-preview-test-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempFolder() { fs::remove_all(path); }
-};
 
 TEST(PreviewNavigation, BeatsStepFromWhereTheShowIsAndStayInsideIt) {
   const ShowTime at122 = showtool::timeAtBeat(122.0);
@@ -145,6 +113,59 @@ TEST(PreviewNavigation, PlayingGoesOnLoopsTheShownSceneAndStopsAtTheEnd) {
 TEST(PreviewNavigation, TheClockGivesThePlayersMillisecondTimes) {
   EXPECT_TRUE(sameTime(showtool::timeAtClock(85.7149), player::showTimeAt(85714)));
   EXPECT_TRUE(sameTime(showtool::timeAtClock(-0.2), showtool::showStart()));
+}
+
+TEST(PreviewNavigation, KeysJumpPauseAndLoopAsTheHelpSays) {
+  using platform::preview::Key;
+  const ShowTime at122 = showtool::timeAtBeat(122.0);  // scene 10
+  const ShowTime none{-1.0f, -1.0f};
+  struct Case {
+    Key key;
+    bool shift, paused;
+    ShowTime from, jump;  // `none`: no jump
+    bool togglePause, toggleLoop;
+  } cases[] = {
+      {Key::kRight, false, false, at122, showtool::timeAtBeat(123.0), false, false},
+      {Key::kLeft, false, true, at122, showtool::timeAtBeat(121.0), false, false},
+      {Key::kRight, true, true, at122, showtool::stepGridFrames(at122, 1), false, false},
+      {Key::kLeft, true, false, at122, none, false, false},  // frame steps only while paused
+      {Key::kUp, false, false, at122, showtool::sceneStart(9), false, false},
+      {Key::kDown, false, false, at122, showtool::sceneStart(11), false, false},
+      {Key::kDown, false, false, showtool::showEnd(), none, false, false},  // no scene after the last
+      {Key::kHome, false, false, at122, showtool::showStart(), false, false},
+      {Key::kSpace, false, false, at122, none, true, false},
+      {Key::kL, false, true, at122, none, false, true},
+      {Key::kOther, false, false, at122, none, false, false},
+  };
+  for (const Case& c : cases) {
+    const showtool::KeyEffect effect = showtool::keyEffect(c.key, c.shift, c.from, c.paused);
+    const int row = static_cast<int>(&c - cases);
+    ASSERT_EQ(effect.jump.has_value(), c.jump.seconds >= 0.0f) << "row " << row;
+    if (effect.jump) {
+      EXPECT_TRUE(sameTime(*effect.jump, c.jump)) << "row " << row;
+    }
+    EXPECT_EQ(effect.togglePause, c.togglePause) << "row " << row;
+    EXPECT_EQ(effect.toggleLoop, c.toggleLoop) << "row " << row;
+  }
+}
+
+TEST(PreviewPlayClock, FollowsTheMusicAndGoesOnFromItWhenTheMusicEnds) {
+  showtool::PlayClock clock;
+  clock.startAt(10.0, 1000.0);
+  EXPECT_DOUBLE_EQ(clock.now(1002.5, -1.0), 12.5);  // no music: the wall clock
+  EXPECT_DOUBLE_EQ(clock.now(1003.0, 12.8), 12.8);  // the music's position wins, even behind
+  EXPECT_DOUBLE_EQ(clock.now(1004.0, -1.0), 13.8);  // the music ended: on from where it was
+  clock.startAt(50.0, 2000.0);                      // a jump
+  EXPECT_DOUBLE_EQ(clock.now(2000.5, -1.0), 50.5);
+}
+
+TEST(PreviewFrameMeter, RateOfTheLastTenFrames) {
+  showtool::FrameMeter meter;
+  EXPECT_EQ(meter.perSecond(), 0.0);
+  meter.add(0.5);
+  EXPECT_DOUBLE_EQ(meter.perSecond(), 2.0);
+  for (int i = 0; i < 10; ++i) meter.add(0.1);  // the slow first frame has dropped out
+  EXPECT_DOUBLE_EQ(meter.perSecond(), 10.0);
 }
 
 TEST(PreviewNavigation, TitleSaysWhereTheShowIs) {
@@ -241,140 +262,6 @@ TEST(PreviewFileWatch, SeesSavesInPlaceAndRenamesOverOfItsFilesOnly) {
 
   showtool::FileWatch nowhere((folder.path / "missing").string(), {"lib/x.glsl"});
   EXPECT_TRUE(nowhere.changed().empty());
-}
-
-// The GL half: a 16 x 9 screen drawn to framebuffer 0 of the offscreen window.
-constexpr showtool::Size kSize{16, 9};
-using Pixels = std::vector<std::uint8_t>;
-
-Pixels still(ShowTime time) {
-  showtool::ShowRenderer renderer(kSize);
-  renderer.render(time);
-  return showtool::readScreenRgb(kSize);
-}
-
-class PreviewGpu : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    setenv("LP_NUM_THREADS", "0", 1);  // a 16 x 9 frame is all per-pass overhead
-    showtool::openRenderWindow(kSize);
-  }
-
-  // The preview's start-up on the screen, with programs from `shaders` when given.
-  void start(showtool::LiveShaders* shaders = nullptr) {
-    gpu_.screenWidth = kSize.width;
-    gpu_.screenHeight = kSize.height;
-    if (shaders) {
-      shaders->buildAll(gpu_);
-    } else {
-      for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu_, i);
-    }
-    replay_ = std::make_unique<showtool::UniformReplay>(gpu_);
-    player::createRenderTargets(gpu_);
-    player::renderFrame(gpu_, 0.0f, 0.0f, true);
-  }
-
-  Pixels frame(ShowTime time) {
-    replay_->prepareFor(time);
-    player::renderFrame(gpu_, time.seconds, time.beats, false);
-    return showtool::readScreenRgb(kSize);
-  }
-
-  player::GpuState gpu_;
-  std::unique_ptr<showtool::UniformReplay> replay_;
-};
-
-TEST_F(PreviewGpu, FramesAfterJumpsBackAndForthEqualStills) {
-  // Scene 13 carries scene 10's last uEgg; the first water scene, 6, has the programs' own.
-  const ShowTime late = showtool::timeAtBeat(150.0);
-  const ShowTime early = showtool::sceneStart(6);
-  const ShowTime middle = showtool::timeAtBeat(122.0);
-  const Pixels lateStill = still(late), earlyStill = still(early), middleStill = still(middle);
-  start();
-  EXPECT_EQ(frame(middle), middleStill);
-  EXPECT_EQ(frame(late), lateStill);
-  EXPECT_EQ(frame(early), earlyStill);
-  EXPECT_EQ(frame(late), lateStill);
-  EXPECT_EQ(frame(middle), middleStill);
-  // The comparison sees left-over state: drawn straight after scene 13, scene 6 keeps its uEgg.
-  frame(late);
-  player::renderFrame(gpu_, early.seconds, early.beats, false);
-  EXPECT_NE(showtool::readScreenRgb(kSize), earlyStill);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-TEST_F(PreviewGpu, ProgramsRebuiltFromAFolderReplaceOnlyWhenTheyBuild) {
-  TempFolder folder;
-  fs::copy(sourceShaders(), folder.path, fs::copy_options::recursive);
-  showtool::LiveShaders shaders(folder.path.string());
-  const ShowTime late = showtool::timeAtBeat(150.0);
-  const Pixels lateStill = still(late);
-  start(&shaders);
-  EXPECT_EQ(frame(late), lateStill);
-
-  // A rebuilt program starts from its declared values; the replay brings back scene 10's uEgg.
-  const fs::path water = folder.path / "scenes/water.glsl";
-  const std::string waterText = readFile(water);
-  std::vector<int> replaced = shaders.reload(gpu_, {"scenes/water.glsl"});
-  EXPECT_EQ(replaced, (std::vector<int>{21, 22}));
-  for (int p : replaced) replay_->programReplaced(p);
-  EXPECT_EQ(frame(late), lateStill);
-
-  // Only the programs made with a changed fragment are rebuilt.
-  writeFile(folder.path / "post/blur_main.glsl", readFile(folder.path / "post/blur_main.glsl") + "// note\n");
-  EXPECT_EQ(shaders.reload(gpu_, {"post/blur_main.glsl", "lib/unknown.glsl"}),
-            (std::vector<int>{4, 5, 6, 7, 13, 14, 15, 16}));
-
-  // A syntax error on the water fragment's line 3: reported there, and the programs stay.
-  std::istringstream lines(waterText);
-  std::string broken, line;
-  for (int n = 1; std::getline(lines, line); ++n) broken += line + (n == 3 ? " @@@\n" : "\n");
-  writeFile(water, broken);
-  const GLuint before = gpu_.programs[21];
-  testing::internal::CaptureStderr();
-  replaced = shaders.reload(gpu_, {"scenes/water.glsl"});
-  const std::string report = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(replaced.empty());
-  EXPECT_EQ(gpu_.programs[21], before);
-  EXPECT_NE(report.find(water.string() + ":3:"), std::string::npos) << report;
-  EXPECT_NE(
-      report.find("these programs do not build: gbuffer_main (water_constants, water_fog_remap, water); "
-                  "reflection_main (water_constants, water_fog_remap, water); the last good ones stay"),
-      std::string::npos)
-      << report;
-  EXPECT_EQ(frame(late), lateStill);
-
-  // Fixed: built and used again.
-  writeFile(water, waterText);
-  testing::internal::CaptureStderr();
-  replaced = shaders.reload(gpu_, {"scenes/water.glsl"});
-  EXPECT_EQ(replaced, (std::vector<int>{21, 22}));
-  for (int p : replaced) replay_->programReplaced(p);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "showtool: these programs build again: gbuffer_main (water_constants, water_fog_remap, water); "
-            "reflection_main (water_constants, water_fog_remap, water)\n");
-
-  // A file that is no source (here a FIFO, which would block a plain read) is one line at its
-  // path, and the programs stay as they were.
-  fs::remove(water);
-  ASSERT_EQ(mkfifo(water.c_str(), 0600), 0);
-  testing::internal::CaptureStderr();
-  EXPECT_TRUE(shaders.reload(gpu_, {"scenes/water.glsl"}).empty());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "showtool: " + water.string() + ": a FIFO, not a file; the last good program stays\n");
-  fs::remove(water);
-  writeFile(water, "");
-  testing::internal::CaptureStderr();
-  EXPECT_TRUE(shaders.reload(gpu_, {"scenes/water.glsl"}).empty());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            water.string() + ":1:1: error: the file is empty; the last good program stays\n");
-  EXPECT_EQ(frame(late), lateStill);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-TEST(PreviewShaderFolder, AFolderWithoutTheShowsFilesIsRefused) {
-  TempFolder folder;
-  EXPECT_THROW(showtool::LiveShaders{folder.path.string()}, showtool::ToolError);
 }
 
 }  // namespace

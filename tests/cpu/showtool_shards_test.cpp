@@ -1,7 +1,6 @@
 // Splitting a capture over machines: the shard option, segment tags read back, and a set of
 // segments is joined only when it is exactly the shards of one capture (where shards fall:
-// tests/cpu/showtool_shard_costs_test.cpp). No GL here; the file
-// sits with the GPU tests because that is where the showtool pieces are linked.
+// showtool_shard_costs_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,0 +1,33 @@
+# Sourced first by every end-to-end test: the programs' paths, a private work folder, one exit
+# trap that runs the test's clean-up (newest first) and then removes the folder, the named
+# checks, and the Escape key press that ends a player or the preview.
+#   source "$(dirname "$0")/common.sh"
+#   on_exit 'umount "$work/small" 2>/dev/null'   # more clean-up, before the folder goes
+#   end_with_escape "$PLAYER_PID"; status=$?     # presses Escape, waits, gives its status
+set -u
+showtool="$BUILD_DIR/tools/showtool/showtool"
+fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
+work=$(mktemp -d)
+
+EXIT_COMMANDS=()
+on_exit() { EXIT_COMMANDS+=("$1"); }
+run_exit_commands() {
+  local i
+  for ((i = ${#EXIT_COMMANDS[@]} - 1; i >= 0; i--)); do eval "${EXIT_COMMANDS[i]}"; done
+  rm -rf "$work"
+}
+trap run_exit_commands EXIT
+
+source "$SOURCE_DIR/tests/e2e/check.sh"
+
+# Presses Escape in the focused window and waits for PID to end (30 s unless SECONDS says
+# otherwise); kills it, and says so, if it ignored the key. Returns its exit status.
+end_with_escape() {  # end_with_escape PID [SECONDS]
+  xdotool key --clearmodifiers Escape
+  for _ in $(seq $((${2:-30} * 10))); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$1" 2>/dev/null && { kill -KILL "$1"; echo "ignored Escape" >&2; }
+  wait "$1"
+}
