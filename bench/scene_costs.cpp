@@ -109,7 +109,7 @@ int run(const std::string& tablePath) {
   std::vector<std::vector<Sample>> samples(show::kSceneCount);
   for (const showtool::Size& size : kSizes) {
     const double megapixels = 1e-6 * size.width * size.height;
-    showtool::ShowRenderer renderer(size);
+    showtool::ShowRenderer renderer({.screen = size});
     for (int scene = 0; scene < show::kSceneCount; ++scene) {
       frameCpuSeconds(renderer, frameIn(scene, kUntimedPlace));
       for (double place : kTimedPlaces) {

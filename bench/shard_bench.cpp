@@ -213,7 +213,7 @@ void BM_ShardFixedCost(benchmark::State& state) {
     startupLoaded = costOf([&] {
       const showtool::GeneratedTextures textures =
           showtool::readGeneratedTextures(textureFolder, size, "--textures");
-      renderer.emplace(size, &textures);
+      renderer.emplace(showtool::RendererSettings{.screen = size, .generated = &textures});
       glFinish();
     });
     renderer.reset();
