@@ -5,11 +5,12 @@
 namespace platform {
 namespace {
 
-// The figures of the requests made in the last `windowMs`, latest first.
+// The figures of the requests made in the last `windowMs`, latest first, and how long before
+// the latest the earliest of them came.
 struct Window {
   std::array<std::int64_t, kMusicRequestsKept> lateFrames{};
   int count = 0;
-  bool pacedSeen = false;
+  double spanMs = 0;
 };
 
 Window requestsWithin(const MusicStep& step, std::uint32_t tick, double windowMs) {
@@ -17,9 +18,10 @@ Window requestsWithin(const MusicStep& step, std::uint32_t tick, double windowMs
   const int kept = std::min(step.requestCount - step.firstTrusted, kMusicRequestsKept);
   for (int i = 1; i <= kept; ++i) {
     const MusicRequest& r = step.requests[(step.requestCount - i) % kMusicRequestsKept];
-    if (static_cast<double>(tick - r.tick) >= windowMs) break;
+    const double ageMs = static_cast<double>(tick - r.tick);
+    if (ageMs >= windowMs) break;
     window.lateFrames[window.count++] = r.lateFrames;
-    window.pacedSeen = window.pacedSeen || r.paced;
+    window.spanMs = ageMs;
   }
   return window;
 }
@@ -29,20 +31,20 @@ Window requestsWithin(const MusicStep& step, std::uint32_t tick, double windowMs
 std::int64_t moveNeeded(MusicStep& step, std::uint32_t tick, double blockMs) {
   const std::int64_t tolerance = std::int64_t{kMusicToleranceMilliseconds} * step.rate / 1000;
   const std::int64_t large = std::int64_t{kMusicLargeLagMilliseconds} * step.rate / 1000;
-  // Right after a stall the short window holds the late first request and the refill behind it;
-  // it must also hold a paced request, whose figure is about the heard lag, before it is trusted.
+  // Right after a stall the short window holds the late first request and the refill behind
+  // it; only once it reaches a block back does it hold one asked for as the device drained.
   Window recent = requestsWithin(step, tick, kMusicShortWindowBlocks * blockMs);
   const std::int64_t leastRecent = *std::min_element(recent.lateFrames.begin(), recent.lateFrames.begin() + recent.count);
-  if (recent.pacedSeen && leastRecent > large) {
+  if (recent.spanMs >= blockMs && leastRecent > large) {
     step.firstTrusted = step.requestCount - recent.count;
     return leastRecent;
   }
 
   Window steady = requestsWithin(step, tick, kMusicSteadyWindowBlocks * blockMs);
   if (steady.count < kMusicSteadyLeastRequests) return 0;
-  auto* quantile = steady.lateFrames.begin() + steady.count * kMusicSteadyQuantilePercent / 100;
-  std::nth_element(steady.lateFrames.begin(), quantile, steady.lateFrames.begin() + steady.count);
-  return *quantile > tolerance || *quantile < -tolerance ? *quantile : 0;
+  auto* rank = steady.lateFrames.begin() + (kMusicSteadyRank - 1);
+  std::nth_element(steady.lateFrames.begin(), rank, steady.lateFrames.begin() + steady.count);
+  return *rank > tolerance || *rank < -tolerance ? *rank : 0;
 }
 
 }  // namespace
@@ -50,15 +52,8 @@ std::int64_t moveNeeded(MusicStep& step, std::uint32_t tick, double blockMs) {
 bool musicBlockHanded(MusicStep& step, std::uint32_t tick, int frames) {
   const std::int64_t clockMs = static_cast<std::int32_t>(tick - step.originTick);  // wraps harmlessly
   const double blockMs = 1000.0 * frames / step.rate;
-  MusicRequest request{.tick = tick, .lateFrames = clockMs * step.rate / 1000 - step.framesHanded};
-  if (step.requestCount > 0) {
-    // A request that came about a block after the previous one was made at the device's pace;
-    // the first after a stall, and those that refill the queue behind it, were not.
-    const std::uint32_t previous = step.requests[(step.requestCount - 1) % kMusicRequestsKept].tick;
-    const double gapMs = static_cast<double>(tick - previous);
-    request.paced = gapMs >= 0.5 * blockMs && gapMs <= 1.5 * blockMs;
-  }
-  step.requests[step.requestCount % kMusicRequestsKept] = request;
+  step.requests[step.requestCount % kMusicRequestsKept] = {
+      .tick = tick, .lateFrames = clockMs * step.rate / 1000 - step.framesHanded};
   ++step.requestCount;
   step.framesHanded += frames;
 

@@ -10,14 +10,14 @@
 //   // for every block of `frames` frames, handed over at `tick`:
 //   if (platform::musicBlockHanded(step, tick, frames)) seekMusicTo(platform::musicSeconds(step));
 //
-// How it estimates: a block asked for on time is asked for the moment the device's queue has
-// drained to its level, so the clock at that moment minus the music the block starts with is
+// How it estimates: a block asked for as the device drained is asked for the moment its queue
+// has drained to its level, so the clock at that moment minus the music the block starts with is
 // the device's lag less its queue. A late request (the thread woke late, or refills the queue
-// after a stall) shows a larger figure. A sound server takes sound in chunks of its own, so
-// its level, and the figure, also wander by about a chunk (10 to 15 ms) either way. So the
-// music is held to a low quantile of the figures of the last second, robust to both; and right
-// after a stall, when every figure in a short window is large, it moves at once by the least of
-// them (never more than the lag: that least figure belongs to a request made nearly on time).
+// after a stall, or the device took two blocks at once) shows a larger figure; a sound server
+// taking sound in chunks of its own now and then shows a smaller one, by up to 15 ms. So the
+// music is held to about the least figure of the last second (the third least, past those few
+// small ones); and right after a stall, when every figure of the last blocks is large, it
+// moves at once by the least of them, which is never more than the lag.
 #pragma once
 
 #include <array>
@@ -27,15 +27,16 @@ namespace platform {
 
 // A lag or lead smaller than this is left alone: well under what an ear notices against a
 // picture, and every move is a small audible cut.
-inline constexpr int kMusicToleranceMilliseconds = 8;
+inline constexpr int kMusicToleranceMilliseconds = 10;
 // A lag this large after a stall is taken at once; the late requests of a busy machine, 10 to
-// 25 ms, stay below it.
-inline constexpr int kMusicLargeLagMilliseconds = 30;
-// The short window, in blocks: it holds at least one request made at the device's pace once a
-// stall is over. The steady window is about a second, and its figure the quantile below.
+// 30 ms, stay below it.
+inline constexpr int kMusicLargeLagMilliseconds = 40;
+// The short window, in blocks: once it reaches a block back past a stall it holds a request made
+// as the device drained. The steady window is about a second, and its figure the one of this rank
+// from the least.
 inline constexpr double kMusicShortWindowBlocks = 2.5;
 inline constexpr double kMusicSteadyWindowBlocks = 21.5;
-inline constexpr int kMusicSteadyQuantilePercent = 25;
+inline constexpr int kMusicSteadyRank = 3;
 // The steady figure needs this many requests (the music's first half second).
 inline constexpr int kMusicSteadyLeastRequests = 10;
 // Requests kept: more than the steady window holds even while a drained queue is refilled.
@@ -44,7 +45,6 @@ inline constexpr int kMusicRequestsKept = 64;
 struct MusicRequest {
   std::uint32_t tick = 0;
   std::int64_t lateFrames = 0;  // the clock at the request minus the music the block starts with
-  bool paced = false;           // came about one block after the one before it
 };
 
 struct MusicStep {

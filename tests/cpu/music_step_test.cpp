@@ -189,7 +189,8 @@ TEST(MusicStep, ManyStallsTooSmallToMatterAloneAreTakenBackTogether) {
     device.run(1000.0 + 400.0 * 150 + 1500, stalls);
     const auto where = ::testing::Message() << "waits for refill " << waitsForRefill;
     EXPECT_GT(device.silentMs(), 300) << where;
-    EXPECT_LE(std::abs(device.worstLag(1000, 62500)), kTolerance + 5) << where;
+    // The lag grows on through the second the window needs to see it (7.5 ms a second here).
+    EXPECT_LE(std::abs(device.worstLag(1000, 62500)), 2 * kTolerance + 1) << where;
     EXPECT_LE(std::abs(device.worstLag(62000, 62500)), kTolerance + 1) << where;
     EXPECT_GE(device.moves(), 30) << where;
     EXPECT_LE(device.moves(), 150 / 2) << where;
