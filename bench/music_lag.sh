@@ -14,7 +14,8 @@
 #            to one sink latency: a null sink hands what it mixes to its monitor when it mixes it,
 #            ahead of the moment a sound card would play it.
 #   drift    lag minus the lag of the burst at 1 s (what underruns add over the show)
-#   stalls   waits of more than one and a half blocks between two blocks of music mixed
+#   stalls   waits of more than two and a half blocks between two blocks of music mixed (a
+#            sound server may ask for two blocks at a time, so two blocks apart is no stall)
 #   moves    times the player moved the music to catch the clock (each one a short cut): how
 #            many came with no stall in the second before, the most after one stall, and how
 #            many within 0.3 s of the one before
@@ -170,13 +171,13 @@ print(f"  bursts {len(seconds)} of 159 (first at {seconds[0]} s); lag at 1 s {la
       f"at the end {lags[seconds[-1]]:.1f} ms")
 summary("lag", lags)
 summary("drift", drift)
-# What the mixing thread did: a stall is a wait of more than one and a half blocks between two
+# What the mixing thread did: a stall is a wait of more than two and a half blocks between two
 # requests while the music played; a move is counted against the stall that came within the
 # second before it.
 log = [line.split() for line in open(f"{run}/mixing")] if os.path.exists(f"{run}/mixing") else []
 blocks = [(float(t) - clock, int(n)) for kind, t, n in log if kind == "block" and float(t) >= clock]
 moves = [float(t) - clock for kind, t, _ in log if kind == "move"]
-stalls = [b for (a, n), (b, _) in zip(blocks, blocks[1:]) if b - a > 1.5 * n / 4 / bursts.RATE]
+stalls = [b for (a, n), (b, _) in zip(blocks, blocks[1:]) if b - a > 2.5 * n / 4 / bursts.RATE]
 per_stall = [sum(s <= m < s + 1 for m in moves) for s in stalls]
 alone = sum(not any(s <= m < s + 1 for s in stalls) for m in moves)
 close = sum(b - a < 0.3 for a, b in zip(moves, moves[1:]))

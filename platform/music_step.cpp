@@ -44,7 +44,8 @@ std::int64_t moveNeeded(MusicStep& step, std::uint32_t tick, double blockMs) {
   if (steady.count < kMusicSteadyLeastRequests) return 0;
   auto* rank = steady.lateFrames.begin() + (kMusicSteadyRank - 1);
   std::nth_element(steady.lateFrames.begin(), rank, steady.lateFrames.begin() + steady.count);
-  return *rank > tolerance || *rank < -tolerance ? *rank : 0;
+  const std::int64_t leadTolerance = std::int64_t{kMusicLeadToleranceMilliseconds} * step.rate / 1000;
+  return *rank > tolerance || *rank < -leadTolerance ? *rank : 0;
 }
 
 }  // namespace

@@ -25,9 +25,12 @@
 
 namespace platform {
 
-// A lag or lead smaller than this is left alone: well under what an ear notices against a
-// picture, and every move is a small audible cut.
+// A lag smaller than this is left alone: well under what an ear notices against a picture, and
+// every move is a small audible cut.
 inline constexpr int kMusicToleranceMilliseconds = 10;
+// A lead is left alone up to this. The music gets ahead only when the few early requests of a
+// sound server's chunks crowd into one second, and moving it back then is taken again at once.
+inline constexpr int kMusicLeadToleranceMilliseconds = 20;
 // A lag this large after a stall is taken at once; the late requests of a busy machine, 10 to
 // 30 ms, stay below it.
 inline constexpr int kMusicLargeLagMilliseconds = 40;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -30,6 +31,7 @@ struct DeviceSetup {
   double firstRequestMs = 0;          // the device's phase against the clock's zero
   bool waitsForRefill = true;         // once dry, plays again only when refilled to its level
   double jitterMs = 0;                // requests served up to this late, sound still queued
+  int blocksPerReport = 1;            // the thread learns what was played this many blocks at a time
   std::uint32_t originTick = 1000;    // the clock's zero, in ticks
 };
 
@@ -39,6 +41,7 @@ class FakeDevice {
       : setup_(setup), step_{.originTick = setup.originTick, .rate = kRate} {
     // Silence queued from before the music, drained to the device's level at the first request.
     queue_.push_back({-1, (setup.queueMs + setup.firstRequestMs) * kRate / 1000});
+    handed_ = queue_.back().frames;
   }
 
   void run(double untilMs, const std::vector<Stall>& stalls = {}) {
@@ -74,22 +77,31 @@ class FakeDevice {
     for (const Segment& s : queue_) total += s.frames;
     return total;
   }
+  // What the mixing thread believes is queued: a sound server tells it what was played only a
+  // chunk at a time, so it then asks for several blocks at once.
+  double queuedAsReported() const {
+    if (setup_.blocksPerReport == 1) return queued();
+    const double chunk = static_cast<double>(kBlock) * setup_.blocksPerReport;
+    return handed_ - std::floor((handed_ - queued()) / chunk) * chunk;
+  }
   void serveRequests(const std::vector<Stall>& stalls) {
     const double level = setup_.queueMs * kRate / 1000 + 0.5;
-    while (queued() <= level) {
+    while (queuedAsReported() <= level) {
       if (dueSinceMs_ < 0) {
         dueSinceMs_ = nowMs_;
-        // A fixed pseudo-random sequence: the same run every time.
-        seed_ = seed_ * 1103515245u + 12345u;
-        delayMs_ = setup_.jitterMs * ((seed_ >> 8) % 1000) / 1000.0;
+        // A fixed pseudo-random sequence: the same run every time. A thread that has just served
+        // a request is still awake for the next.
+        delayMs_ = nowMs_ == lastServedMs_ ? 0 : setup_.jitterMs * static_cast<double>(random_() % 1000) / 1000.0;
         while (nextStall_ < stalls.size() && stalls[nextStall_].atMs <= nowMs_)
           delayMs_ = std::max(delayMs_, stalls[nextStall_++].lengthMs);
       }
       if (nowMs_ < dueSinceMs_ + delayMs_) return;
       const auto tick = setup_.originTick + static_cast<std::uint32_t>(static_cast<std::int64_t>(std::floor(nowMs_)));
       queue_.push_back({static_cast<double>(step_.framesHanded), kBlock});
+      handed_ += kBlock;
       if (platform::musicBlockHanded(step_, tick, kBlock)) moves_.push_back(nowMs_);
       dueSinceMs_ = -1;
+      lastServedMs_ = nowMs_;
     }
   }
 
@@ -120,11 +132,12 @@ class FakeDevice {
   DeviceSetup setup_;
   platform::MusicStep step_;
   std::deque<Segment> queue_;
+  double handed_ = 0;  // frames put in the queue, silence from before the music included
   double nowMs_ = 0;
   bool playing_ = true;
-  double dueSinceMs_ = -1, delayMs_ = 0;
+  double dueSinceMs_ = -1, delayMs_ = 0, lastServedMs_ = -1;
   std::size_t nextStall_ = 0;
-  std::uint32_t seed_ = 1;
+  std::mt19937 random_{1};
   std::vector<double> moves_;
   std::vector<std::pair<double, double>> lags_;
   double silentMs_ = 0;
@@ -144,13 +157,20 @@ TEST(MusicStep, MusicStartedOffTheBlockIsMovedOnceAndThenStaysOnTheClock) {
   }
 }
 
-TEST(MusicStep, RequestsLateWithSoundStillQueuedMoveNothing) {
-  // A busy machine: every request served up to 15 ms late, but the device never runs dry.
-  FakeDevice device({.queueMs = kBlockMs, .jitterMs = 15});
-  device.run(60000);
-  EXPECT_EQ(device.silentMs(), 0);
-  EXPECT_EQ(device.moves(), 0);
-  EXPECT_LE(std::abs(device.worstLag(0, 60000)), 1);
+TEST(MusicStep, RequestsLateOrInBurstsWithSoundStillQueuedMoveNothing) {
+  // A busy machine: every request served up to 15 ms late, but the device never runs dry; and a
+  // device that asks for two blocks at once, whose second request looks a block early.
+  for (int blocksPerReport : {1, 2}) {
+    FakeDevice device({.queueMs = 2 * kBlockMs, .jitterMs = 15, .blocksPerReport = blocksPerReport});
+    device.run(60000);
+    EXPECT_EQ(device.silentMs(), 0) << blocksPerReport;
+    // Where the start leaves the music depends on how the device asks; it must stay there.
+    EXPECT_LE(device.movesWithin(0, 800), 1) << blocksPerReport;
+    EXPECT_EQ(device.movesWithin(800, 60000), 0) << blocksPerReport;
+    const double settled = device.worstLag(800, 900);
+    EXPECT_LE(std::abs(settled), kTolerance + 1) << blocksPerReport;
+    EXPECT_LE(std::abs(device.worstLag(800, 60000) - settled), 1) << blocksPerReport;
+  }
 }
 
 TEST(MusicStep, EachStallThatEmptiesTheDeviceIsTakenBackByOneMoveSoonAfter) {
