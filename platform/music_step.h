@@ -38,16 +38,21 @@ inline constexpr int kMusicLargeLagMilliseconds = 40;
 // as the device drained. The steady window is about a second, and its figure the one of this rank
 // from the least.
 inline constexpr double kMusicShortWindowBlocks = 2.5;
+// A request this many blocks after the one before came once the device had drained again.
+inline constexpr double kMusicDrainedBlocks = 0.75;
 inline constexpr double kMusicSteadyWindowBlocks = 21.5;
 inline constexpr int kMusicSteadyRank = 3;
-// The steady figure needs this many requests (the music's first half second).
+// The steady figure needs this many requests (the music's first half second), and this many
+// of them made once the device had drained: a long refill alone tells nothing.
 inline constexpr int kMusicSteadyLeastRequests = 10;
+inline constexpr int kMusicSteadyLeastDrained = 5;
 // Requests kept: more than the steady window holds even while a drained queue is refilled.
 inline constexpr int kMusicRequestsKept = 64;
 
 struct MusicRequest {
   std::uint32_t tick = 0;
   std::int64_t lateFrames = 0;  // the clock at the request minus the music the block starts with
+  bool drained = false;         // came once the device had drained again (see kMusicDrainedBlocks)
 };
 
 struct MusicStep {

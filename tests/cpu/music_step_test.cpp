@@ -32,6 +32,7 @@ struct DeviceSetup {
   bool waitsForRefill = true;         // once dry, plays again only when refilled to its level
   double jitterMs = 0;                // requests served up to this late, sound still queued
   int blocksPerReport = 1;            // the thread learns what was played this many blocks at a time
+  double mixMs = 0;                   // the thread's time to mix one block
   std::uint32_t originTick = 1000;    // the clock's zero, in ticks
 };
 
@@ -91,7 +92,9 @@ class FakeDevice {
         dueSinceMs_ = nowMs_;
         // A fixed pseudo-random sequence: the same run every time. A thread that has just served
         // a request is still awake for the next.
-        delayMs_ = nowMs_ == lastServedMs_ ? 0 : setup_.jitterMs * static_cast<double>(random_() % 1000) / 1000.0;
+        const bool awake = lastServedMs_ >= 0 && nowMs_ <= lastServedMs_ + setup_.mixMs;
+        delayMs_ = awake ? lastServedMs_ + setup_.mixMs - nowMs_
+                         : setup_.jitterMs * static_cast<double>(random_() % 1000) / 1000.0;
         while (nextStall_ < stalls.size() && stalls[nextStall_].atMs <= nowMs_)
           delayMs_ = std::max(delayMs_, stalls[nextStall_++].lengthMs);
       }
@@ -215,6 +218,15 @@ TEST(MusicStep, ManyStallsTooSmallToMatterAloneAreTakenBackTogether) {
     EXPECT_GE(device.moves(), 30) << where;
     EXPECT_LE(device.moves(), 150 / 2) << where;
   }
+}
+
+TEST(MusicStep, ADeviceHoldingASecondRidesOutAStallAndItsSlowRefillMovesNothing) {
+  // The refill of half a second of sound, 20 ms a block on a busy machine, spans many blocks.
+  FakeDevice device({.queueMs = 1000, .mixMs = 20});
+  device.run(12000, {{3000, 500}, {7000, 900}});
+  EXPECT_EQ(device.silentMs(), 0);
+  EXPECT_EQ(device.moves(), 0);
+  EXPECT_LE(std::abs(device.worstLag(0, 12000)), 1);
 }
 
 TEST(MusicStep, TheClockWrappingDuringTheShowIsHarmless) {
