@@ -40,7 +40,8 @@ std::int64_t moveNeeded(MusicStep& step, std::uint32_t tick, double blockMs, boo
   // device has drained a block again, tells the lag, and then only with the requests before it
   // in a window reaching a block back.
   Window recent = requestsWithin(step, tick, kMusicShortWindowBlocks * blockMs);
-  const std::int64_t leastRecent = *std::min_element(recent.lateFrames.begin(), recent.lateFrames.begin() + recent.count);
+  const std::int64_t leastRecent =
+      *std::min_element(recent.lateFrames.begin(), recent.lateFrames.begin() + recent.count);
   if (drained && recent.spanMs >= blockMs && leastRecent > large) {
     step.firstTrusted = step.requestCount - recent.count;
     return leastRecent;
@@ -60,7 +61,9 @@ bool musicBlockHanded(MusicStep& step, std::uint32_t tick, int frames) {
   const std::int64_t clockMs = static_cast<std::int32_t>(tick - step.originTick);  // wraps harmlessly
   const double blockMs = 1000.0 * frames / step.rate;
   const double gapMs =
-      step.requestCount > 0 ? static_cast<double>(tick - step.requests[(step.requestCount - 1) % kMusicRequestsKept].tick) : 0;
+      step.requestCount > 0
+          ? static_cast<double>(tick - step.requests[(step.requestCount - 1) % kMusicRequestsKept].tick)
+          : 0;
   const bool drained = gapMs >= kMusicDrainedBlocks * blockMs;
   step.requests[step.requestCount % kMusicRequestsKept] = {
       .tick = tick, .lateFrames = clockMs * step.rate / 1000 - step.framesHanded, .drained = drained};

@@ -27,13 +27,13 @@ struct Stall {
 };
 
 struct DeviceSetup {
-  double queueMs = kBlockMs;          // sound still queued when the device asks for a block
-  double firstRequestMs = 0;          // the device's phase against the clock's zero
-  bool waitsForRefill = true;         // once dry, plays again only when refilled to its level
-  double jitterMs = 0;                // requests served up to this late, sound still queued
-  int blocksPerReport = 1;            // the thread learns what was played this many blocks at a time
-  double mixMs = 0;                   // the thread's time to mix one block
-  std::uint32_t originTick = 1000;    // the clock's zero, in ticks
+  double queueMs = kBlockMs;        // sound still queued when the device asks for a block
+  double firstRequestMs = 0;        // the device's phase against the clock's zero
+  bool waitsForRefill = true;       // once dry, plays again only when refilled to its level
+  double jitterMs = 0;              // requests served up to this late, sound still queued
+  int blocksPerReport = 1;          // the thread learns what was played this many blocks at a time
+  double mixMs = 0;                 // the thread's time to mix one block
+  std::uint32_t originTick = 1000;  // the clock's zero, in ticks
 };
 
 class FakeDevice {
@@ -60,8 +60,8 @@ class FakeDevice {
     return worst;
   }
   int movesWithin(double fromMs, double toMs) const {
-    return static_cast<int>(std::count_if(moves_.begin(), moves_.end(),
-                                          [&](double at) { return at >= fromMs && at < toMs; }));
+    return static_cast<int>(
+        std::count_if(moves_.begin(), moves_.end(), [&](double at) { return at >= fromMs && at < toMs; }));
   }
   int moves() const { return static_cast<int>(moves_.size()); }
   double silentMs() const { return silentMs_; }
@@ -99,7 +99,8 @@ class FakeDevice {
           delayMs_ = std::max(delayMs_, stalls[nextStall_++].lengthMs);
       }
       if (nowMs_ < dueSinceMs_ + delayMs_) return;
-      const auto tick = setup_.originTick + static_cast<std::uint32_t>(static_cast<std::int64_t>(std::floor(nowMs_)));
+      const auto tick =
+          setup_.originTick + static_cast<std::uint32_t>(static_cast<std::int64_t>(std::floor(nowMs_)));
       queue_.push_back({static_cast<double>(step_.framesHanded), kBlock});
       handed_ += kBlock;
       if (platform::musicBlockHanded(step_, tick, kBlock)) moves_.push_back(nowMs_);
@@ -151,7 +152,8 @@ TEST(MusicStep, MusicStartedOffTheBlockIsMovedOnceAndThenStaysOnTheClock) {
     for (double firstRequestMs : {0.0, 5.0, 15.0, 30.0, 45.0}) {
       FakeDevice device({.queueMs = queueMs, .firstRequestMs = firstRequestMs});
       device.run(20000);
-      const auto where = ::testing::Message() << "queue " << queueMs << " ms, first request at " << firstRequestMs;
+      const auto where = ::testing::Message()
+                         << "queue " << queueMs << " ms, first request at " << firstRequestMs;
       EXPECT_EQ(device.moves(), firstRequestMs > kTolerance + 1 ? 1 : 0) << where;
       EXPECT_EQ(device.movesWithin(800, 20000), 0) << where;
       EXPECT_LE(std::abs(device.worstLag(800, 20000)), kTolerance + 1) << where;
@@ -182,9 +184,11 @@ TEST(MusicStep, EachStallThatEmptiesTheDeviceIsTakenBackByOneMoveSoonAfter) {
     for (bool waitsForRefill : {true, false}) {
       FakeDevice device({.queueMs = queueMs, .waitsForRefill = waitsForRefill, .jitterMs = 3});
       std::vector<Stall> stalls;
-      for (std::size_t i = 0; i < stallLengths.size(); ++i) stalls.push_back({3000.0 * (i + 1), stallLengths[i]});
+      for (std::size_t i = 0; i < stallLengths.size(); ++i)
+        stalls.push_back({3000.0 * (i + 1), stallLengths[i]});
       device.run(3000.0 * (stalls.size() + 1), stalls);
-      const auto where = ::testing::Message() << "queue " << queueMs << " ms, waits for refill " << waitsForRefill;
+      const auto where = ::testing::Message()
+                         << "queue " << queueMs << " ms, waits for refill " << waitsForRefill;
       EXPECT_GT(device.silentMs(), 2000) << where;
       for (const Stall& stall : stalls) {
         // The music moved is heard once the device has played what it held queued.
