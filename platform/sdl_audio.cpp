@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,8 +22,17 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kBlockFrames = 2048;
 
-MusicStep musicStep;    // touched only by the mixing thread once the music plays
-int bytesPerFrame = 4;  // of the mixed output: 16-bit samples, as many channels as the device took
+// A move's cut is smoothed by fading out before it and in after it, each over about 2 ms.
+constexpr int kFadeFrames = 96;
+
+// Set before the music plays, then touched only by the mixing thread.
+MusicStep musicStep;
+int channelCount = 2;     // of the mixed output: 16-bit samples, as many channels as the device took
+bool fadeInNext = false;  // the block before moved the music
+bool clockSeen = false;   // the step holds the clock's zero
+// The clock's zero, published by the main thread once the music has started.
+std::atomic<bool> clockStarted{false};
+std::atomic<std::uint32_t> clockZero{0};
 
 // Opens fileName for SDL only if it is a regular file. Anything else would block (a FIFO with
 // no writer) or never end (a device), and the show must start whatever lies there. The name is
@@ -57,10 +67,27 @@ SDL_RWops* openRegularFile(const char* fileName) {
 }
 
 // Runs on the mixing thread after every block, just before SDL hands it to the device.
-void afterBlockMixed(void*, Uint8*, int bytes) {
+void afterBlockMixed(void*, Uint8* stream, int bytes) {
   if (!Mix_PlayingMusic()) return;
-  if (musicBlockHanded(musicStep, SDL_GetTicks(), bytes / bytesPerFrame))
+  auto* samples = reinterpret_cast<Sint16*>(stream);
+  const int frames = bytes / static_cast<int>(sizeof(Sint16)) / channelCount;
+  if (!clockSeen) {
+    // A block mixed in the moment between the music's start and the clock's is music all the
+    // same; the clock's zero comes right after it.
+    if (!clockStarted.load(std::memory_order_acquire)) {
+      musicStep.framesHanded += frames;
+      return;
+    }
+    musicStep.originTick = clockZero.load(std::memory_order_relaxed);
+    clockSeen = true;
+  }
+  if (fadeInNext) fadeMusicEdge(samples, frames, channelCount, kFadeFrames, /*fadingIn=*/true);
+  fadeInNext = musicBlockHanded(musicStep, SDL_GetTicks(), frames);
+  if (fadeInNext) {
+    // The new position takes effect with the next block.
+    fadeMusicEdge(samples, frames, channelCount, kFadeFrames, /*fadingIn=*/false);
     Mix_SetMusicPosition(musicSeconds(musicStep));
+  }
 }
 
 }  // namespace
@@ -86,16 +113,21 @@ void startMusic(const char* fileName) {
     std::fprintf(stderr, "cannot play %s, playing in silence: %s\n", fileName, SDL_GetError());
     return;
   }
-  int frequency = kRate, channels = 2;
+  // SDL_mixer keeps the 16-bit samples asked for and may change only the rate and channels.
+  int frequency = kRate;
   Uint16 format = MIX_DEFAULT_FORMAT;
-  Mix_QuerySpec(&frequency, &format, &channels);
-  bytesPerFrame = SDL_AUDIO_BITSIZE(format) / 8 * channels;
-  // The show's clock starts as this returns (the player reads it next); its zero is taken just
-  // before the music starts, so no block of music can be mixed before it. SDL_mixer holds its
-  // mixing lock while it installs the hook, which hands the step over to the mixing thread.
-  musicStep = {.originTick = SDL_GetTicks(), .rate = frequency};
+  Mix_QuerySpec(&frequency, &format, &channelCount);
+  // The mixing lock, held while SDL_mixer installs the hook, hands the step over to the mixing
+  // thread; the clock's zero follows once the music has started.
+  musicStep = {.rate = frequency};
   Mix_SetPostMix(afterBlockMixed, nullptr);
-  if (Mix_PlayMusic(music, 1) != 0) {
+  const int playing = Mix_PlayMusic(music, 1);
+  // The show's clock starts as this returns (the player reads it next), and the music is held
+  // to it. Taken before the start instead, its zero would be early by however long the start
+  // waited for the block being mixed: a tenth of a second and more on a busy machine.
+  clockZero.store(SDL_GetTicks(), std::memory_order_relaxed);
+  clockStarted.store(true, std::memory_order_release);
+  if (playing != 0) {
     std::fprintf(stderr, "cannot play %s, playing in silence: %s\n", fileName, Mix_GetError());
   }
 }

@@ -1,137 +1,268 @@
-// Keeping the music in step, against a model of an audio device: it asks for a block every
-// block's length, a starved mixing thread leaves it dry (and every later block late), and a
-// request may come late now and then while it still has sound queued.
+// Keeping the music heard in step, against a fake audio device: it plays in real time from a
+// queue, asks for a block whenever the queue has drained to its level (so it mixes ahead by
+// that queue), and plays silence when a stalled mixing thread leaves it dry. What is checked is
+// what a listener hears: the music against the clock, less the device's own fixed queue.
 #include "platform/music_step.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kBlock = 2048;  // frames; 46.4 ms
+constexpr int kBlock = 2048;  // frames
+constexpr double kBlockMs = 1000.0 * kBlock / kRate;
+constexpr double kStepMs = 0.25;
+constexpr double kTolerance = platform::kMusicToleranceMilliseconds;
 
-struct Device {
-  platform::MusicStep step;
-  std::uint32_t nextTick;  // when the device asks for the next block
-  double nextMs;           // the same without rounding to whole ticks
-  int moves = 0;
-  std::vector<int> lateness;  // per block: tick minus where its music starts, in ms
-
-  Device(std::uint32_t origin, double firstBlockMs)
-      : step{.originTick = origin, .rate = kRate}, nextTick(0), nextMs(firstBlockMs) {}
-
-  // Hands over one block `extraMs` after its regular time. A starved thread delays every later
-  // request too (stall = true); otherwise the device had sound queued and the next one is
-  // on time again.
-  void handBlock(double extraMs = 0, bool stall = false) {
-    const double at = nextMs + extraMs;
-    const auto tick = step.originTick + static_cast<std::uint32_t>(static_cast<std::int64_t>(std::floor(at)));
-    const double musicMs = static_cast<double>(step.framesHanded) * 1000 / kRate;
-    lateness.push_back(static_cast<int>(at - musicMs));
-    if (platform::musicBlockHanded(step, tick, kBlock)) ++moves;
-    nextMs = (stall ? at : nextMs) + 1000.0 * kBlock / kRate;
-  }
-  void handBlocks(int n) {
-    for (int i = 0; i < n; ++i) handBlock();
-  }
-  int lastLateness() const { return lateness.back(); }
+struct Stall {
+  double atMs, lengthMs;  // the first request due from `at` on waits this long for the thread
 };
 
-TEST(MusicStep, BlocksHandedOnTimeNeverMoveTheMusic) {
-  for (double first : {0.0, 5.0, double{platform::kMusicLateMilliseconds}}) {
-    Device device(1000, first);
-    device.handBlocks(2000);  // over a minute and a half
-    EXPECT_EQ(device.moves, 0) << first;
-    EXPECT_EQ(device.step.framesHanded, 2000 * kBlock);
+struct DeviceSetup {
+  double queueMs = kBlockMs;        // sound still queued when the device asks for a block
+  double firstRequestMs = 0;        // the device's phase against the clock's zero
+  bool waitsForRefill = true;       // once dry, plays again only when refilled to its level
+  double jitterMs = 0;              // requests served up to this late, sound still queued
+  int blocksPerReport = 1;          // the thread learns what was played this many blocks at a time
+  double mixMs = 0;                 // the thread's time to mix one block
+  std::uint32_t originTick = 1000;  // the clock's zero, in ticks
+};
+
+class FakeDevice {
+ public:
+  explicit FakeDevice(const DeviceSetup& setup)
+      : setup_(setup), step_{.originTick = setup.originTick, .rate = kRate} {
+    // Silence queued from before the music, drained to the device's level at the first request.
+    queue_.push_back({-1, (setup.queueMs + setup.firstRequestMs) * kRate / 1000});
+    handed_ = queue_.back().frames;
+  }
+
+  void run(double untilMs, const std::vector<Stall>& stalls = {}) {
+    for (; nowMs_ < untilMs; nowMs_ += kStepMs) {
+      serveRequests(stalls);
+      play();
+    }
+  }
+
+  // Heard lag less the device's queue at each moment of music heard in [fromMs, toMs).
+  double worstLag(double fromMs, double toMs) const {
+    double worst = 0;
+    for (const auto& [atMs, lagMs] : lags_)
+      if (atMs >= fromMs && atMs < toMs && std::abs(lagMs) > std::abs(worst)) worst = lagMs;
+    return worst;
+  }
+  int movesWithin(double fromMs, double toMs) const {
+    return static_cast<int>(
+        std::count_if(moves_.begin(), moves_.end(), [&](double at) { return at >= fromMs && at < toMs; }));
+  }
+  int moves() const { return static_cast<int>(moves_.size()); }
+  double silentMs() const { return silentMs_; }
+  std::int64_t framesHanded() const { return step_.framesHanded; }
+
+ private:
+  struct Segment {
+    double musicFrame;  // of the segment's first frame still queued; negative for silence
+    double frames;
+  };
+
+  double queued() const {
+    double total = 0;
+    for (const Segment& s : queue_) total += s.frames;
+    return total;
+  }
+  // What the mixing thread believes is queued: a sound server tells it what was played only a
+  // chunk at a time, so it then asks for several blocks at once.
+  double queuedAsReported() const {
+    if (setup_.blocksPerReport == 1) return queued();
+    const double chunk = static_cast<double>(kBlock) * setup_.blocksPerReport;
+    return handed_ - std::floor((handed_ - queued()) / chunk) * chunk;
+  }
+  void serveRequests(const std::vector<Stall>& stalls) {
+    const double level = setup_.queueMs * kRate / 1000 + 0.5;
+    while (queuedAsReported() <= level) {
+      if (dueSinceMs_ < 0) {
+        dueSinceMs_ = nowMs_;
+        // A fixed pseudo-random sequence: the same run every time. A thread that has just served
+        // a request is still awake for the next.
+        const bool awake = lastServedMs_ >= 0 && nowMs_ <= lastServedMs_ + setup_.mixMs;
+        delayMs_ = awake ? lastServedMs_ + setup_.mixMs - nowMs_
+                         : setup_.jitterMs * static_cast<double>(random_() % 1000) / 1000.0;
+        while (nextStall_ < stalls.size() && stalls[nextStall_].atMs <= nowMs_)
+          delayMs_ = std::max(delayMs_, stalls[nextStall_++].lengthMs);
+      }
+      if (nowMs_ < dueSinceMs_ + delayMs_) return;
+      const auto tick =
+          setup_.originTick + static_cast<std::uint32_t>(static_cast<std::int64_t>(std::floor(nowMs_)));
+      queue_.push_back({static_cast<double>(step_.framesHanded), kBlock});
+      handed_ += kBlock;
+      if (platform::musicBlockHanded(step_, tick, kBlock)) moves_.push_back(nowMs_);
+      dueSinceMs_ = -1;
+      lastServedMs_ = nowMs_;
+    }
+  }
+
+  void play() {
+    if (!playing_) {
+      const double level = setup_.waitsForRefill ? setup_.queueMs * kRate / 1000 : 0;
+      playing_ = queued() > level;
+    }
+    if (!playing_ || queue_.empty()) {
+      playing_ = false;
+      silentMs_ += kStepMs;
+      return;
+    }
+    Segment& front = queue_.front();
+    if (front.musicFrame >= 0)
+      lags_.push_back({nowMs_, nowMs_ - front.musicFrame * 1000 / kRate - setup_.queueMs});
+    double take = kStepMs * kRate / 1000;
+    while (take > 0 && !queue_.empty()) {
+      Segment& s = queue_.front();
+      const double n = std::min(take, s.frames);
+      s.frames -= n;
+      if (s.musicFrame >= 0) s.musicFrame += n;
+      take -= n;
+      if (s.frames <= 1e-9) queue_.pop_front();
+    }
+  }
+
+  DeviceSetup setup_;
+  platform::MusicStep step_;
+  std::deque<Segment> queue_;
+  double handed_ = 0;  // frames put in the queue, silence from before the music included
+  double nowMs_ = 0;
+  bool playing_ = true;
+  double dueSinceMs_ = -1, delayMs_ = 0, lastServedMs_ = -1;
+  std::size_t nextStall_ = 0;
+  std::mt19937 random_{1};
+  std::vector<double> moves_;
+  std::vector<std::pair<double, double>> lags_;
+  double silentMs_ = 0;
+};
+
+TEST(MusicStep, MusicStartedOffTheBlockIsMovedOnceAndThenStaysOnTheClock) {
+  for (double queueMs : {10.0, kBlockMs, 2 * kBlockMs}) {
+    for (double firstRequestMs : {0.0, 5.0, 15.0, 30.0, 45.0}) {
+      FakeDevice device({.queueMs = queueMs, .firstRequestMs = firstRequestMs});
+      device.run(20000);
+      const auto where = ::testing::Message()
+                         << "queue " << queueMs << " ms, first request at " << firstRequestMs;
+      EXPECT_EQ(device.moves(), firstRequestMs > kTolerance + 1 ? 1 : 0) << where;
+      EXPECT_EQ(device.movesWithin(800, 20000), 0) << where;
+      EXPECT_LE(std::abs(device.worstLag(800, 20000)), kTolerance + 1) << where;
+      EXPECT_EQ(device.silentMs(), 0) << where;
+    }
   }
 }
 
-TEST(MusicStep, MusicStartedLateIsBroughtOntoTheClockAndStaysThere) {
-  Device device(1000, 62.0);  // the first block was mixed 62 ms after the clock's zero
-  device.handBlocks(platform::kMusicLateBlocks);
-  EXPECT_EQ(device.moves, 1);
-  device.handBlocks(200);
-  EXPECT_EQ(device.moves, 1);
-  EXPECT_GE(device.lastLateness(), 0);
-  EXPECT_LE(device.lastLateness(), 1);
-}
-
-TEST(MusicStep, EachUnderrunIsTakenBackWithinAFewBlocks) {
-  Device device(1000, 0.0);
-  device.handBlocks(50);
-  int moves = 0;
-  for (double stallMs : {17.0, 46.0, 120.0, 700.0}) {
-    device.handBlock(stallMs, /*stall=*/true);
-    device.handBlocks(platform::kMusicLateBlocks - 1);
-    EXPECT_EQ(device.moves, ++moves) << stallMs;
-    device.handBlock();  // the first block after the move
-    EXPECT_GE(device.lastLateness(), 0) << stallMs;
-    EXPECT_LE(device.lastLateness(), 1) << stallMs;
-    device.handBlocks(50);
-    EXPECT_LE(device.lastLateness(), 1) << stallMs;
+TEST(MusicStep, RequestsLateOrInBurstsWithSoundStillQueuedMoveNothing) {
+  // A busy machine: every request served up to 15 ms late, but the device never runs dry; and a
+  // device that asks for two blocks at once, whose second request looks a block early.
+  for (int blocksPerReport : {1, 2}) {
+    FakeDevice device({.queueMs = 2 * kBlockMs, .jitterMs = 15, .blocksPerReport = blocksPerReport});
+    device.run(60000);
+    EXPECT_EQ(device.silentMs(), 0) << blocksPerReport;
+    // Where the start leaves the music depends on how the device asks; it must stay there.
+    EXPECT_LE(device.movesWithin(0, 800), 1) << blocksPerReport;
+    EXPECT_EQ(device.movesWithin(800, 60000), 0) << blocksPerReport;
+    const double settled = device.worstLag(800, 900);
+    EXPECT_LE(std::abs(settled), kTolerance + 1) << blocksPerReport;
+    EXPECT_LE(std::abs(device.worstLag(800, 60000) - settled), 1) << blocksPerReport;
   }
 }
 
-TEST(MusicStep, AnUnderrunWithALateRequestAmongItsBlocksNeverPutsTheMusicAhead) {
-  Device device(1000, 0.0);
-  device.handBlocks(20);
-  device.handBlock(40.0, /*stall=*/true);
-  device.handBlock(25.0);  // 65 ms late, the rest 40
-  device.handBlocks(platform::kMusicLateBlocks - 2);
-  EXPECT_EQ(device.moves, 1);
-  device.handBlocks(20);
-  EXPECT_GE(device.lastLateness(), 0);
-  EXPECT_LE(device.lastLateness(), 1);
-}
-
-TEST(MusicStep, StallsTooSmallToMatterAddUpUntilTheyDo) {
-  Device device(1000, 0.0);
-  const double stallMs = 0.6 * platform::kMusicLateMilliseconds;
-  for (int i = 0; i < 3; ++i) {
-    device.handBlock(stallMs, /*stall=*/true);
-    device.handBlocks(20);
-    EXPECT_EQ(device.moves, i == 0 ? 0 : 1);  // the second stall takes it over the line
+TEST(MusicStep, EachStallThatEmptiesTheDeviceIsTakenBackByOneMoveSoonAfter) {
+  const std::vector<double> stallLengths{5, 20, 40, 60, 100, 250, 700, 1500};
+  for (double queueMs : {20.0, kBlockMs, 2 * kBlockMs}) {
+    for (bool waitsForRefill : {true, false}) {
+      FakeDevice device({.queueMs = queueMs, .waitsForRefill = waitsForRefill, .jitterMs = 3});
+      std::vector<Stall> stalls;
+      for (std::size_t i = 0; i < stallLengths.size(); ++i)
+        stalls.push_back({3000.0 * (i + 1), stallLengths[i]});
+      device.run(3000.0 * (stalls.size() + 1), stalls);
+      const auto where = ::testing::Message()
+                         << "queue " << queueMs << " ms, waits for refill " << waitsForRefill;
+      EXPECT_GT(device.silentMs(), 2000) << where;
+      for (const Stall& stall : stalls) {
+        // The music moved is heard once the device has played what it held queued.
+        const double heardAfterMs = stall.atMs + kBlockMs + stall.lengthMs + queueMs;
+        const double nextMs = stall.atMs + 3000;
+        EXPECT_LE(device.movesWithin(stall.atMs, nextMs), 1) << where << ", stall " << stall.lengthMs;
+        // A lag that matters at once is gone a tenth of a second after the stall, any other
+        // within about a second; neither comes back.
+        EXPECT_LE(std::abs(device.worstLag(heardAfterMs + 150, heardAfterMs + 1000)),
+                  platform::kMusicLargeLagMilliseconds + 1)
+            << where << ", stall " << stall.lengthMs;
+        EXPECT_LE(std::abs(device.worstLag(heardAfterMs + 1000, nextMs)), kTolerance + 4)
+            << where << ", stall " << stall.lengthMs;
+      }
+    }
   }
-  EXPECT_LE(device.lastLateness(), platform::kMusicLateMilliseconds);
 }
 
-TEST(MusicStep, AOneOffLateRequestWithSoundStillQueuedMovesNothing) {
-  Device device(1000, 0.0);
-  device.handBlocks(20);
-  for (int i = 0; i < 20; ++i) {
-    device.handBlock(30.0);  // late, but the device catches up with the next request
-    device.handBlocks(platform::kMusicLateBlocks - 1 - i % 3);
+TEST(MusicStep, ManyStallsTooSmallToMatterAloneAreTakenBackTogether) {
+  // Each stall outlasts the queue by 2 to 4 ms: a few ms of silence every 0.4 s, 150 times.
+  for (bool waitsForRefill : {true, false}) {
+    FakeDevice device({.queueMs = kBlockMs, .waitsForRefill = waitsForRefill});
+    std::vector<Stall> stalls;
+    for (int i = 0; i < 150; ++i) stalls.push_back({1000.0 + 400.0 * i, kBlockMs + 2 + i % 3});
+    device.run(1000.0 + 400.0 * 150 + 1500, stalls);
+    const auto where = ::testing::Message() << "waits for refill " << waitsForRefill;
+    EXPECT_GT(device.silentMs(), 300) << where;
+    // The lag grows on through the second the window needs to see it (7.5 ms a second here).
+    EXPECT_LE(std::abs(device.worstLag(1000, 62500)), 2 * kTolerance + 1) << where;
+    EXPECT_LE(std::abs(device.worstLag(62000, 62500)), kTolerance + 1) << where;
+    EXPECT_GE(device.moves(), 30) << where;
+    EXPECT_LE(device.moves(), 150 / 2) << where;
   }
-  EXPECT_EQ(device.moves, 0);
-  EXPECT_EQ(device.step.framesHanded, static_cast<std::int64_t>(device.lateness.size()) * kBlock);
 }
 
-TEST(MusicStep, ABlockHandedBeforeTheClocksZeroIsNotLate) {
-  Device device(1000, -3.0);
-  device.handBlocks(100);
-  EXPECT_EQ(device.moves, 0);
+TEST(MusicStep, ADeviceHoldingASecondRidesOutAStallAndItsSlowRefillMovesNothing) {
+  // The refill of half a second of sound, 20 ms a block on a busy machine, spans many blocks.
+  FakeDevice device({.queueMs = 1000, .mixMs = 20});
+  device.run(12000, {{3000, 500}, {7000, 900}});
+  EXPECT_EQ(device.silentMs(), 0);
+  EXPECT_EQ(device.moves(), 0);
+  EXPECT_LE(std::abs(device.worstLag(0, 12000)), 1);
 }
 
 TEST(MusicStep, TheClockWrappingDuringTheShowIsHarmless) {
-  Device device(std::numeric_limits<std::uint32_t>::max() - 1000, 0.0);
-  device.handBlocks(100);  // across the wrap
-  EXPECT_EQ(device.moves, 0);
-  device.handBlock(50.0, /*stall=*/true);
-  device.handBlocks(platform::kMusicLateBlocks);
-  EXPECT_EQ(device.moves, 1);
-  EXPECT_GE(device.lastLateness(), 0);
-  EXPECT_LE(device.lastLateness(), 1);
+  FakeDevice device({.firstRequestMs = 30, .originTick = std::numeric_limits<std::uint32_t>::max() - 3000});
+  device.run(12000, {{6000, 150}});
+  EXPECT_EQ(device.moves(), 2);
+  EXPECT_LE(std::abs(device.worstLag(800, 6000)), kTolerance + 1);
+  EXPECT_LE(std::abs(device.worstLag(6400, 12000)), kTolerance + 1);
 }
 
-TEST(MusicStep, PositionIsTheFramesHandedOver) {
+TEST(MusicStep, PositionIsTheFramesHandedOverWithTheMoves) {
   platform::MusicStep step{.originTick = 0, .rate = kRate};
   for (int i = 0; i < 10; ++i) platform::musicBlockHanded(step, static_cast<std::uint32_t>(i * 46), kBlock);
   EXPECT_DOUBLE_EQ(platform::musicSeconds(step), 10.0 * kBlock / kRate);
+}
+
+TEST(MusicStep, ACutFadesToSilenceAndBackOnBothSides) {
+  constexpr int kFrames = 64, kChannels = 2, kFade = 16;
+  for (bool fadingIn : {false, true}) {
+    std::vector<std::int16_t> samples(kFrames * kChannels, -20000);
+    platform::fadeMusicEdge(samples.data(), kFrames, kChannels, kFade, fadingIn);
+    const int cut = fadingIn ? 0 : kFrames - 1;  // the frame next to the cut
+    const int far = fadingIn ? kFade : kFrames - 1 - kFade;
+    for (int c = 0; c < kChannels; ++c) {
+      EXPECT_EQ(samples[cut * kChannels + c], 0) << fadingIn;
+      EXPECT_EQ(samples[far * kChannels + c], -20000) << fadingIn;  // untouched beyond the fade
+    }
+    for (int i = 1; i < kFade; ++i) {  // the gain grows steadily away from the cut
+      const int a = fadingIn ? i - 1 : kFrames - i, b = fadingIn ? i : kFrames - 1 - i;
+      EXPECT_GT(std::abs(samples[b * kChannels]), std::abs(samples[a * kChannels])) << fadingIn << " " << i;
+    }
+  }
 }
 
 }  // namespace
