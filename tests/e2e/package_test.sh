@@ -16,13 +16,11 @@ if is_installed; then
   echo "skipped: $package is installed on this machine, and the test would replace it"
   exit 77
 fi
-source "$SOURCE_DIR/tests/e2e/check.sh"
+source "$(dirname "$0")/common.sh"
 source "$SOURCE_DIR/tests/e2e/xvfb.sh"
-fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
 # Debian's PATH for root, with the games that users' PATH has.
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:/usr/local/games:/usr/games
 export LP_NUM_THREADS=0  # tiny frames: llvmpipe's threads only add overhead
-work=$(mktemp -d)
 chmod 755 "$work"  # apt reads the package as its own unprivileged user
 installed=0 pulled_in=() XVFB_PID="" PLAYER_PID=""
 apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300 "$@" >>"$work/apt.log" 2>&1; }
@@ -35,11 +33,9 @@ remove_package() {
 }
 clean_up() {
   [ -z "$PLAYER_PID" ] || kill -KILL "$PLAYER_PID" 2>/dev/null
-  [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null
-  remove_package || echo "could not purge $package: see $work/apt.log" >&2
-  [ $installed -eq 1 ] || rm -rf "$work"
+  remove_package || { echo "could not purge $package; apt-get said:" >&2; tail -n 20 "$work/apt.log" >&2; }
 }
-trap clean_up EXIT
+on_exit clean_up
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
@@ -70,7 +66,6 @@ check "the installed showtool renders a still" test $? -eq 0 -a -s still.png
 # windowed player, and with --fullscreen the other one (Xvfb has no 1280 x 720 mode, so it plays
 # at the screen's size).
 check "Xvfb starts" start_xvfb 320x180
-trap clean_up EXIT  # start_xvfb set its own
 play_until_escape() {  # play_until_escape PLAYER [OPTION]: the status nightshow ends with
   local dir=$work/$1 status
   mkdir "$dir" && cp "$fixture" "$dir/Vantorel.mp3"

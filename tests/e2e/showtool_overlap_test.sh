@@ -3,15 +3,9 @@
 # it is spelled: the same name, "./name", a symbolic link, a hard link, a name that does not
 # exist yet. Every command that takes both is tried; each case must fail with one line naming
 # both files, write nothing, and leave every file as it was. The ones that do not clash run.
-set -u
-showtool="$BUILD_DIR/tools/showtool/showtool"
-fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
+source "$(dirname "$0")/common.sh"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-
-source "$SOURCE_DIR/tests/e2e/check.sh"
 
 # The files every case starts from: two pictures, the music, and the one segment of a capture.
 mkdir files
