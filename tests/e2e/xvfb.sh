@@ -1,5 +1,6 @@
-# Sourced (after common.sh) by end-to-end tests that need a real window: starts a private Xvfb
-# on a free display and stops it when the test's shell exits.
+# Sourced (after common.sh) by end-to-end tests that need a real window, and by the benchmarks
+# that play the show: starts a private Xvfb on a free display, stopped when the test's shell
+# exits (a benchmark stops XVFB_PID itself).
 #   start_xvfb 320x180    # exports DISPLAY
 # Xvfb picks the display number itself and writes it once it accepts clients: two tests
 # started side by side that chose a number first could both settle on one server, and one
@@ -11,9 +12,9 @@ start_xvfb() {
   XVFB_PID=$!
   if declare -F started >/dev/null; then
     started "$XVFB_PID"  # desktops.sh stops it after what runs on it
-  else
+  elif declare -F on_exit >/dev/null; then
     on_exit "kill $XVFB_PID 2>/dev/null; wait $XVFB_PID 2>/dev/null"
-  fi
+  fi  # else (the benchmarks) the caller stops XVFB_PID itself
   for _ in $(seq 100); do
     if [ -s "$number_file" ]; then
       export DISPLAY=":$(cat "$number_file")"
