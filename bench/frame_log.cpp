@@ -5,7 +5,8 @@
 //   load   this library was loaded: the process has just started
 //   swap   a buffer swap returned (a loading frame or a show frame was presented)
 //   check  the request to end the show was read (the player reads the keyboard state once a
-//          check, between passes, bands and loading steps)
+//          check: between passes and loading steps, and every 20 ms from its watch thread
+//          while a program is built or the drawing step of loading runs)
 //   start  the show clock's origin: the first clock read on the player's thread after the
 //          audio subsystem was started
 #include <SDL2/SDL.h>

@@ -5,8 +5,8 @@
 #      machine's first run) and then warm (a second run over a private cache that a first,
 #      unmeasured run filled): median frame, 99th percentile, the worst frames with their scene
 #      and beat, and the loading time.
-#   2. Loading at 1280x720: its length, the longest waits between two stop checks (what Escape
-#      may have to wait for) and the longest single draw of the step that draws.
+#   2. Loading at 1280x720: its length and the longest waits between two stop checks (what
+#      Escape may have to wait for).
 #   3. Escape pressed at moments spread over loading at 1280x720, and early in the show:
 #      milliseconds from the key press to the process's end.
 # Run by hand, on a machine as idle as can be had (each whole show takes about three minutes):

@@ -1,8 +1,7 @@
 // Reads a log written by the preloaded frame_log library (see frame_log.cpp) from one player
 // run and prints what bench/frame_pacing.sh reports: the loading time, the longest waits between
-// two stop checks during loading (wall and CPU time) and the loading step each falls in, the
-// longest single draw of the step that draws (first draws and warm-up frame), and, when the run went on into the show, the frame times: median, 99th
-// percentile and the worst frames with their scene and beat, in wall time and in the process's
+// two stop checks during loading (wall and CPU time) and the loading step each falls in, and,
+// when the run went on into the show, the frame times: median, 99th percentile and the worst frames with their scene and beat, in wall time and in the process's
 // CPU time (all threads), which a machine shared with other work disturbs far less.
 //
 //   frame_pacing_report LOG
@@ -105,28 +104,21 @@ int main(int argc, char** argv) {
   std::printf("  loading: %.2f s from the process's start to the show's (%.2f s of CPU; first loading frame at %.2f s)\n",
               startMs / 1e3, start->cpuMs / 1e3, loadingSwaps.empty() ? 0.0 : loadingSwaps.front()->ms / 1e3);
 
-  // The longest stretches in which Escape cannot be seen, and the single longest draw of the
-  // warm-up step (between its two last loading frames, every stop check marks a draw's end).
+  // The longest stretches in which Escape cannot be seen. During a program's build and the
+  // drawing step the player's watch thread makes the checks, every 20 ms, whatever the driver
+  // does meanwhile, so single draws no longer show here.
   struct Wait {
     double ms;
     double cpuMs;
     double at;
   };
   std::vector<Wait> waits;
-  double longestDraw = 0;
   const Event* lastCheck = nullptr;
-  double lastMark = -1;
-  const double warmUpFrom = loadingSwaps.size() >= 2 ? loadingSwaps[loadingSwaps.size() - 2]->ms : startMs;
-  const double warmUpTo = loadingSwaps.empty() ? startMs : loadingSwaps.back()->ms;
   for (const Event& e : events) {
     if (e.ms > startMs) break;
     if (e.name == "check") {
       if (lastCheck) waits.push_back({e.ms - lastCheck->ms, e.cpuMs - lastCheck->cpuMs, e.ms});
       lastCheck = &e;
-    }
-    if ((e.name == "check" || e.name == "swap") && e.ms >= warmUpFrom && e.ms <= warmUpTo) {
-      if (lastMark >= 0) longestDraw = std::max(longestDraw, e.ms - lastMark);
-      lastMark = e.ms;
     }
   }
   std::sort(waits.begin(), waits.end(), [](const Wait& a, const Wait& b) { return a.ms > b.ms; });
@@ -137,7 +129,7 @@ int main(int argc, char** argv) {
     std::printf("%s %.0f ms (%.0f ms of CPU; %s)", i ? "," : "", waits[i].ms, waits[i].cpuMs,
                 loadingStepBefore(fromEnd).c_str());
   }
-  std::printf("\n  longest single draw of the drawing step (first draws and warm-up frame): %.0f ms\n", longestDraw);
+  std::printf("\n");
 
   if (showSwaps.size() < 2) return 0;
   // Frame k runs from the swap before it (the last loading frame for the first) to its own.

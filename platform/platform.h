@@ -68,6 +68,19 @@ int stopSignal();
 // device ran dry on a busy machine), it is moved forward to catch up.
 void startMusic(const char* fileName);
 
+// Brackets driver work during loading that may take long and cannot be cut short: a program's
+// build or first draw takes up to most of a second on a software rasterizer. Until the scope
+// ends, this thread calls nothing else of this layer; meanwhile another thread reads Escape and
+// the stop signals every 20 ms and ends the process as the show's end does: status 0 on Escape,
+// 128 + the signal's number on a signal (exitProcess gives the display back first).
+class LongDriverWork {
+ public:
+  LongDriverWork();
+  ~LongDriverWork();
+  LongDriverWork(const LongDriverWork&) = delete;
+  LongDriverWork& operator=(const LongDriverWork&) = delete;
+};
+
 // Ends the process with the given status. Only the display is given back first (its previous
 // mode, where the window switched it); nothing else is torn down.
 [[noreturn]] void exitProcess(int status);

@@ -1,6 +1,9 @@
 // The platform seam's input over SDL2: the message queue, the Escape key and the clock.
 #include <SDL.h>
 
+#include <chrono>
+
+#include "platform/busy_watch.h"
 #include "platform/display_lost.h"
 #include "platform/platform.h"
 
@@ -9,7 +12,22 @@ namespace {
 
 bool gEscapeSeen = false;  // an Escape press drained since the last escapePressed()
 
+// Started at the first long driver work; never stopped, since the process ends with _Exit.
+BusyWatch& longWorkWatch() {
+  static BusyWatch* watch = new BusyWatch(
+      [] {
+        if (const int signal = stopSignal()) exitProcess(128 + signal);
+        if (escapePressed()) exitProcess(0);
+      },
+      std::chrono::milliseconds(20));
+  return *watch;
+}
+
 }  // namespace
+
+LongDriverWork::LongDriverWork() { longWorkWatch().begin(); }
+
+LongDriverWork::~LongDriverWork() { longWorkWatch().end(); }
 
 std::uint32_t ticks() { return SDL_GetTicks(); }
 

@@ -23,16 +23,26 @@ void GlRuntime::drawLoadingBar(float progress, float fade) {
   platform::present();
 }
 
-void GlRuntime::buildProgram(int programIndex) { player::buildProgram(gpu_, programIndex); }
+// The long steps of loading run as long driver work: the platform's watch, not this thread,
+// reads Escape and the signals meanwhile, and ends the process itself, so nothing is asked here.
+void GlRuntime::buildProgram(int programIndex) {
+  platform::LongDriverWork watched;
+  player::buildProgram(gpu_, programIndex);
+}
 
 void GlRuntime::createRenderTargets() { player::createRenderTargets(gpu_); }
 
 FrameResult GlRuntime::renderFrame(float seconds, float beats, bool warmUp) {
-  return renderFrameUnlessStopped(gpu_, seconds, beats, warmUp, [this] { return stopRequested(); });
+  if (warmUp) {
+    platform::LongDriverWork watched;
+    return renderFrameUnlessStopped(gpu_, seconds, beats, true, [] { return false; });
+  }
+  return renderFrameUnlessStopped(gpu_, seconds, beats, false, [this] { return stopRequested(); });
 }
 
 FrameResult GlRuntime::drawEveryPassOnce() {
-  return player::drawEveryPassOnce(gpu_, [this] { return stopRequested(); });
+  platform::LongDriverWork watched;
+  return player::drawEveryPassOnce(gpu_, [] { return false; });
 }
 
 void GlRuntime::startMusic() { platform::startMusic(kSoundtrackFile); }

@@ -54,6 +54,23 @@ for end in Escape TERM INT HUP; do
   check "$end: nothing on stderr" test ! -s "$work/$end/stderr"
 done
 
+# Later in loading, with Mesa's shader cache off, most of the time goes to building programs and
+# drawing each once, single driver steps of up to most of a second: there a second thread of the
+# player reads Escape and the signals and ends the process itself. The display comes back too.
+for end in Escape TERM; do
+  MESA_SHADER_CACHE_DISABLE=true start_player "$fullscreen" "late-$end"
+  check "late $end: the display switches to 1280x720" switched_to_720p
+  sleep 3
+  if [ $end = Escape ]; then xdotool key Escape; else kill -s $end $PLAYER_PID; fi
+  wait_for_player 120
+  status=$?
+  check "late $end: ends with status $([ $end = Escape ] && echo 0 || echo 143)" \
+    test $status -eq "$([ $end = Escape ] && echo 0 || echo 143)"
+  check "late $end: the display is back at 1920x1080" test "$(current_mode)" = 1920x1080
+  check "late $end: the music never started" test ! -e "$work/late-$end/audio.raw"
+  check "late $end: nothing on stderr" test ! -s "$work/late-$end/stderr"
+done
+
 # The show's own end, at beat 222: the whole loading at 1280x720, then a frame or two.
 start_player "$BUILD_DIR/tests/player_fullscreen_near_end" end
 check "end: the display switches to 1280x720" switched_to_720p
