@@ -19,12 +19,16 @@
 //   fixed_s      their sum; fixed_loaded_s with startup_loaded_s instead of startup_s;
 //                fixed_frames, fixed_loaded_frames: the same in mean frames of the show
 //   frame_s      one frame as a capture renders and reads it back, the mean over the show
-//                at 30 fps, each scene's frames costing what a frame in it measured (after
-//                a first frame there, so no compiling)
+//                at 30 fps, each frame costing what the frames measured nearest it in its
+//                scene cost (eight frames timed per scene, at 1/16, 3/16 ... 15/16 of it, after
+//                a first frame there, so no compiling, in two rounds over the show and
+//                averaged; linear between them), a measurement of its own, apart from the
+//                table that places the shards (the table's check: the measured cost of each
+//                scene and of each of 8 shards over the table's estimate, on stderr)
 //   min_shard_frames  the fewest frames for which fixed_s stays under 5 % of a shard
 //   speedup_8, speedup_32  one machine's time for the whole show at 30 fps over the time of
 //                M machines with one shard each, shards placed by estimated cost as capture
-//                places them, each frame costing what its scene measured here, each shard the
+//                places them, each frame costing what was measured near it here, each shard the
 //                fixed cost with loaded textures; _4x_shards: with four shards per machine, each
 //                machine taking the next shard when free; the job that makes the textures runs
 //                first; even_: shards of equal frame counts and generated textures, as before.
@@ -45,6 +49,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -108,6 +113,76 @@ Cost costOf(const std::function<void()>& work) {
   return {wall, ownCpuSeconds() + childrenCpuSeconds() - cpuBefore};
 }
 
+// Where the frames that stand for each scene's cost are timed: eight, evenly over the scene.
+constexpr int kTimedPerScene = 8;
+constexpr int kTimingRounds = 2;
+
+double timedPlace(int i) { return (i + 0.5) / kTimedPerScene; }
+
+long long timedFrame(int scene, int i) {
+  const show::SceneDesc& desc = show::SceneTable[scene];
+  const double beats = desc.startBeat + timedPlace(i) * (desc.endBeat - desc.startBeat);
+  return showtool::spanOf(beats / 1.4, beats / 1.4 + 0.1, kRate).firstFrame;
+}
+
+// Every frame of the show at 30 fps, costing what the timed frames of its scene cost: linear
+// between two of them, the nearest one's before the first and after the last.
+std::vector<double> measuredFrameSeconds(const std::vector<std::array<Cost, kTimedPerScene>>& sceneFrames,
+                                         double Cost::*pick) {
+  const showtool::CaptureSpan show = showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate);
+  std::vector<double> seconds;
+  for (long long n = show.firstFrame; n < show.firstFrame + show.frameCount; ++n) {
+    const float beats = showtool::timeOfFrame(n, kRate.num, kRate.den).beats;
+    const int scene = std::max(0, player::findScene(beats));
+    const show::SceneDesc& desc = show::SceneTable[scene];
+    const double place = (beats - desc.startBeat) / (desc.endBeat - desc.startBeat);
+    const auto& timed = sceneFrames[scene];
+    const double at = std::clamp(place * kTimedPerScene - 0.5, 0.0, kTimedPerScene - 1.0);
+    const int below = std::min(static_cast<int>(at), kTimedPerScene - 2);
+    const double along = at - below;
+    seconds.push_back(timed[below].*pick + along * (timed[below + 1].*pick - timed[below].*pick));
+  }
+  return seconds;
+}
+
+// How well the table that places the shards matches what was measured here: for each scene,
+// and for each of 8 shards of the whole show, the measured cost over the table's estimate,
+// each as a share of the whole show's (1.00: the table has it right).
+void printTableCheck(const std::vector<double>& frameSeconds, showtool::Size size) {
+  const showtool::CaptureSpan show = showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate);
+  std::vector<double> estimated;
+  double measuredTotal = 0, estimatedTotal = 0;
+  for (long long n = show.firstFrame; n < show.firstFrame + show.frameCount; ++n) {
+    estimated.push_back(showtool::estimatedFrameSeconds(showtool::timeOfFrame(n, kRate.num, kRate.den), size));
+    measuredTotal += frameSeconds[static_cast<std::size_t>(n)];
+    estimatedTotal += estimated.back();
+  }
+  const auto ratio = [&](long long first, long long count) {
+    double measured = 0, estimate = 0;
+    for (long long n = first; n < first + count; ++n) {
+      measured += frameSeconds[static_cast<std::size_t>(n)];
+      estimate += estimated[static_cast<std::size_t>(n)];
+    }
+    return (measured / measuredTotal) / (estimate / estimatedTotal);
+  };
+  std::fprintf(stderr, "%dx%d, measured over the table's estimate, per scene:", size.width, size.height);
+  long long first = show.firstFrame;
+  for (int scene = 0; scene < show::kSceneCount; ++scene) {
+    long long end = first;
+    while (end < show.firstFrame + show.frameCount &&
+           player::findScene(showtool::timeOfFrame(end, kRate.num, kRate.den).beats) <= scene) {
+      ++end;
+    }
+    std::fprintf(stderr, " %.2f", ratio(first, end - first));
+    first = end;
+  }
+  std::fprintf(stderr, "\n  per shard of 8:");
+  for (const showtool::ShardPlan& plan : showtool::planShards(show, 8, size)) {
+    std::fprintf(stderr, " %.2f", ratio(plan.frames.firstFrame, plan.frames.frameCount));
+  }
+  std::fprintf(stderr, "\n");
+}
+
 void reportShardFigures(benchmark::State& state, const std::string& prefix, double fixed, double frame) {
   state.counters[prefix + "fixed_s"] = fixed;
   state.counters[prefix + "frame_s"] = frame;
@@ -116,7 +191,7 @@ void reportShardFigures(benchmark::State& state, const std::string& prefix, doub
 
 // Wall time of a whole-show capture split into `shards` shards and run on `machines`
 // machines that each take the next shard when free, as Slurm starts array tasks: every
-// shard costs `fixed` plus its frames, each frame its scene's cost.
+// shard costs `fixed` plus its frames, frame n `frameSeconds[n]`.
 // Shards of equal frame counts, as capture placed them before it knew what scenes cost.
 showtool::CaptureSpan evenShardOf(const showtool::CaptureSpan& span, showtool::Shard shard) {
   showtool::CaptureSpan part = span;
@@ -129,7 +204,7 @@ showtool::CaptureSpan evenShardOf(const showtool::CaptureSpan& span, showtool::S
 enum class Placement { kByCost, kEven };
 
 // `before`: what runs before any shard starts (the job that makes the textures).
-double clusterRunSeconds(const std::vector<double>& sceneFrameSeconds, double fixed, int machines, int shards,
+double clusterRunSeconds(const std::vector<double>& frameSeconds, double fixed, int machines, int shards,
                          showtool::Size size, Placement placement = Placement::kByCost, double before = 0.0) {
   const showtool::CaptureSpan show = showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate);
   std::priority_queue<double, std::vector<double>, std::greater<>> freeAt;
@@ -141,7 +216,7 @@ double clusterRunSeconds(const std::vector<double>& sceneFrameSeconds, double fi
                                            : evenShardOf(show, {k, shards});
     double cost = fixed;
     for (long long n = part.firstFrame; n < part.firstFrame + part.frameCount; ++n) {
-      cost += sceneFrameSeconds[player::findScene(showtool::timeOfFrame(n, kRate.num, kRate.den).beats)];
+      cost += frameSeconds[static_cast<std::size_t>(n)];
     }
     const double start = freeAt.top();
     freeAt.pop();
@@ -156,18 +231,18 @@ double clusterRunSeconds(const std::vector<double>& sceneFrameSeconds, double fi
 // One machine pays the fixed cost once, with the textures generated in place; a cluster first
 // makes the textures (`texturesJob`), then every shard loads them.
 void reportSpeedups(benchmark::State& state, const std::string& prefix,
-                    const std::vector<double>& sceneFrameSeconds, double fixed, double fixedLoaded,
+                    const std::vector<double>& frameSeconds, double fixed, double fixedLoaded,
                     double texturesJob, showtool::Size size) {
-  const double oneMachine = clusterRunSeconds(sceneFrameSeconds, fixed, 1, 1, size);
+  const double oneMachine = clusterRunSeconds(frameSeconds, fixed, 1, 1, size);
   for (int machines : {8, 32}) {
     const std::string name = prefix + "speedup_" + std::to_string(machines);
-    state.counters[name] = oneMachine / clusterRunSeconds(sceneFrameSeconds, fixedLoaded, machines, machines,
+    state.counters[name] = oneMachine / clusterRunSeconds(frameSeconds, fixedLoaded, machines, machines,
                                                           size, Placement::kByCost, texturesJob);
     state.counters[name + "_4x_shards"] =
-        oneMachine / clusterRunSeconds(sceneFrameSeconds, fixedLoaded, machines, 4 * machines, size,
+        oneMachine / clusterRunSeconds(frameSeconds, fixedLoaded, machines, 4 * machines, size,
                                        Placement::kByCost, texturesJob);
     state.counters[prefix + "even_speedup_" + std::to_string(machines)] =
-        oneMachine / clusterRunSeconds(sceneFrameSeconds, fixed, machines, machines, size, Placement::kEven);
+        oneMachine / clusterRunSeconds(frameSeconds, fixed, machines, machines, size, Placement::kEven);
   }
 }
 
@@ -207,7 +282,7 @@ void BM_ShardFixedCost(benchmark::State& state) {
   const std::string textureFolder = makeTextureFiles(size);
 
   Cost startup, startupLoaded, replay, compile, segmentCost;
-  std::vector<Cost> sceneFrame(show::kSceneCount);
+  std::vector<std::array<Cost, kTimedPerScene>> sceneFrames(show::kSceneCount);
   for (auto _ : state) {
     std::optional<showtool::ShowRenderer> renderer;
     startupLoaded = costOf([&] {
@@ -249,13 +324,22 @@ void BM_ShardFixedCost(benchmark::State& state) {
     });
 
     // A fresh renderer (no replay state) walks the scenes in order: a first frame in each,
-    // then the timed one.
+    // then the timed ones; twice over the whole show, each frame costing the mean of its two
+    // timings, so that a slow spell of the machine does not weigh on one scene alone.
     renderer.emplace(showtool::RendererSettings{.screen = size});
-    for (int scene = 0; scene < show::kSceneCount; ++scene) {
-      const long long n =
-          showtool::spanOf(sceneStartSeconds(scene), sceneStartSeconds(scene) + 0.1, kRate).firstFrame;
-      renderOne(n);
-      sceneFrame[scene] = renderOne(n + 1);
+    for (auto& scene : sceneFrames) scene.fill(Cost{});
+    for (int round = 0; round < kTimingRounds; ++round) {
+      for (int scene = 0; scene < show::kSceneCount; ++scene) {
+        renderOne(showtool::spanOf(sceneStartSeconds(scene), sceneStartSeconds(scene) + 0.1, kRate).firstFrame);
+        std::fprintf(stderr, "%dx%d round %d scene %2d, CPU ms:", size.width, size.height, round + 1, scene);
+        for (int i = 0; i < kTimedPerScene; ++i) {
+          const Cost cost = renderOne(timedFrame(scene, i));
+          sceneFrames[scene][i].wall += cost.wall / kTimingRounds;
+          sceneFrames[scene][i].cpu += cost.cpu / kTimingRounds;
+          std::fprintf(stderr, " %.0f", 1e3 * cost.cpu);
+        }
+        std::fprintf(stderr, "\n");
+      }
     }
   }
   std::remove(video.c_str());
@@ -277,14 +361,14 @@ void BM_ShardFixedCost(benchmark::State& state) {
       static_cast<double>(showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate).frameCount);
   for (const auto& [prefix, pick] :
        {std::pair{std::string(""), &Cost::wall}, {std::string("cpu_"), &Cost::cpu}}) {
-    std::vector<double> perScene;
-    for (const Cost& cost : sceneFrame) perScene.push_back(cost.*pick);
-    const double meanFrame = clusterRunSeconds(perScene, 0.0, 1, 1, size) / showFrames;
+    const std::vector<double> perFrame = measuredFrameSeconds(sceneFrames, pick);
+    const double meanFrame = clusterRunSeconds(perFrame, 0.0, 1, 1, size) / showFrames;
     reportShardFigures(state, prefix, fixed.*pick, meanFrame);
     state.counters[prefix + "fixed_loaded_s"] = fixedLoaded.*pick;
     state.counters[prefix + "fixed_frames"] = fixed.*pick / meanFrame;
     state.counters[prefix + "fixed_loaded_frames"] = fixedLoaded.*pick / meanFrame;
-    reportSpeedups(state, prefix, perScene, fixed.*pick, fixedLoaded.*pick, (window + startup).*pick, size);
+    reportSpeedups(state, prefix, perFrame, fixed.*pick, fixedLoaded.*pick, (window + startup).*pick, size);
+    if (prefix == "cpu_") printTableCheck(perFrame, size);
   }
 }
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "show/timeline.h"
 #include "tools/showtool/core/show_time.h"
+#include "tools/showtool/render/scene_costs.h"
 #include "tools/showtool/render/shards.h"
 
 namespace {
@@ -83,15 +85,53 @@ TEST(ShowtoolShardCosts, ShardsTileTheSpanWithEqualEstimatedCosts) {
   }
 }
 
-// Frames within one scene all cost the same: the split is floor(F * k / N), as it was before
-// costs placed the shards.
-TEST(ShowtoolShardCosts, WithinOneSceneTheSplitIsEven) {
-  const showtool::CaptureSpan span = spanOfFrames(3000, 61);  // 100 s to 102 s, inside scene 12
-  for (long long count : {1LL, 2LL, 7LL, 60LL, 61LL, 70LL}) {
+// A frame costs what the table says at its place in its scene: a listed place's line there,
+// the straight line between two places, and the nearest place's before the first or after the
+// last. Where frames cost the same (before a scene's first place) the split is the even
+// floor(F * k / N), as it was before costs placed the shards.
+TEST(ShowtoolShardCosts, EstimatesFollowTheTableWithinEachScene) {
+  const showtool::Size size{1280, 720};
+  const double megapixels = 1e-6 * size.width * size.height;
+  const auto tableMs = [&](int scene, std::size_t i) {
+    const showtool::SceneCost& row = showtool::kSceneCosts[scene * std::size(showtool::kCostPlaces) + i];
+    return row.msPerFrame + row.msPerMegapixel * megapixels;
+  };
+  const auto estimateMs = [&](int scene, double place) {
+    const show::SceneDesc& desc = show::SceneTable[scene];
+    const double beats = desc.startBeat + place * (desc.endBeat - desc.startBeat);
+    return 1e3 * showtool::estimatedFrameSeconds(
+                     {static_cast<float>(beats / showtool::kExactBeatsPerSecond), static_cast<float>(beats)}, size);
+  };
+  const std::size_t last = std::size(showtool::kCostPlaces) - 1;
+  for (int scene = 0; scene < show::kSceneCount; ++scene) {
+    for (std::size_t i = 0; i <= last; ++i) {
+      const double place = showtool::kCostPlaces[i];
+      EXPECT_NEAR(estimateMs(scene, place), tableMs(scene, i), 0.05) << "scene " << scene << " at " << place;
+      if (i < last) {
+        const double midway = (place + showtool::kCostPlaces[i + 1]) / 2;
+        EXPECT_NEAR(estimateMs(scene, midway), (tableMs(scene, i) + tableMs(scene, i + 1)) / 2, 0.05)
+            << "scene " << scene << " at " << midway;
+      }
+    }
+    EXPECT_NEAR(estimateMs(scene, 0.0), tableMs(scene, 0), 0.05) << "scene " << scene;
+    EXPECT_NEAR(estimateMs(scene, 0.999), tableMs(scene, last), 0.05) << "scene " << scene;
+  }
+
+  // Scene 12's frames before its first place.
+  const show::SceneDesc& desc = show::SceneTable[12];
+  const double from = desc.startBeat / showtool::kExactBeatsPerSecond;
+  const double to = from + 0.9 * showtool::kCostPlaces[0] * (desc.endBeat - desc.startBeat) / showtool::kExactBeatsPerSecond;
+  const showtool::CaptureSpan span = showtool::spanOf(from, to, {30, 1});
+  ASSERT_GE(span.frameCount, 8);
+  for (long long n = span.firstFrame; n < span.firstFrame + span.frameCount; ++n) {
+    ASSERT_EQ(frameCost(span, n, size), frameCost(span, span.firstFrame, size)) << "frame " << n;
+  }
+  const long long frames = span.frameCount;
+  for (long long count : {1LL, 2LL, 7LL, frames - 1, frames, frames + 3}) {
     for (long long k = 0; k < count; ++k) {
-      const showtool::CaptureSpan part = showtool::shardOf(span, {k, count}, {1280, 720});
-      EXPECT_EQ(part.firstFrame, span.firstFrame + 61 * k / count) << k << "/" << count;
-      EXPECT_EQ(part.frameCount, 61 * (k + 1) / count - 61 * k / count) << k << "/" << count;
+      const showtool::CaptureSpan part = showtool::shardOf(span, {k, count}, size);
+      EXPECT_EQ(part.firstFrame, span.firstFrame + frames * k / count) << k << "/" << count;
+      EXPECT_EQ(part.frameCount, frames * (k + 1) / count - frames * k / count) << k << "/" << count;
     }
   }
 }

@@ -13,7 +13,22 @@
 namespace showtool {
 namespace {
 
-static_assert(std::size(kSceneCosts) == show::kSceneCount, "scene_costs.h must have one row per scene");
+constexpr std::size_t kPlaceCount = std::size(kCostPlaces);
+
+// Rows go scene by scene, each scene's at the places of kCostPlaces in order: row
+// scene x kPlaceCount + i is the scene's i-th place.
+constexpr bool rowsInOrder() {
+  if (std::size(kSceneCosts) != show::kSceneCount * kPlaceCount) return false;
+  for (std::size_t row = 0; row < std::size(kSceneCosts); ++row) {
+    if (kSceneCosts[row].scene != static_cast<int>(row / kPlaceCount)) return false;
+    if (kSceneCosts[row].place != kCostPlaces[row % kPlaceCount]) return false;
+  }
+  for (std::size_t i = 1; i < kPlaceCount; ++i) {
+    if (!(kCostPlaces[i - 1] < kCostPlaces[i])) return false;
+  }
+  return true;
+}
+static_assert(rowsInOrder(), "scene_costs.h must list every scene at every place of kCostPlaces, in order");
 
 bool parseCount(const std::string& text, long long& value) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -101,11 +116,22 @@ Shard parseShard(const std::string& text, const char* option) {
   return shard;
 }
 
+// Between two places of a scene the cost goes linearly from one to the other; before the first
+// and after the last it stays at theirs.
 double estimatedFrameSeconds(player::ShowTime time, Size size) {
   const int scene = std::max(0, player::findScene(time.beats));
-  const SceneCost& cost = kSceneCosts[scene];
+  const show::SceneDesc& desc = show::SceneTable[scene];
+  const double place = std::clamp(
+      (static_cast<double>(time.beats) - desc.startBeat) / (desc.endBeat - desc.startBeat), 0.0, 1.0);
   const double megapixels = 1e-6 * size.width * size.height;
-  return 1e-3 * (cost.msPerFrame + cost.msPerMegapixel * megapixels);
+  const SceneCost* rows = &kSceneCosts[static_cast<std::size_t>(scene) * kPlaceCount];
+  const auto msAt = [&](std::size_t i) { return rows[i].msPerFrame + rows[i].msPerMegapixel * megapixels; };
+  std::size_t next = 0;
+  while (next < kPlaceCount && kCostPlaces[next] < place) ++next;
+  if (next == 0) return 1e-3 * msAt(0);
+  if (next == kPlaceCount) return 1e-3 * msAt(kPlaceCount - 1);
+  const double along = (place - kCostPlaces[next - 1]) / (kCostPlaces[next] - kCostPlaces[next - 1]);
+  return 1e-3 * (msAt(next - 1) + along * (msAt(next) - msAt(next - 1)));
 }
 
 CaptureSpan shardOf(const CaptureSpan& span, Shard shard, Size size) {

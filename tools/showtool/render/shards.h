@@ -1,7 +1,7 @@
 // Splitting a capture's span into N contiguous shards that machines render independently.
 // Scenes differ in cost by large factors, so the shards are placed by estimated cost, not by
-// frame count: every frame weighs what its scene's frames cost at the capture's size
-// (scene_costs.h), and shard K of N takes frames [B(K), B(K+1)), where B(k) is the last frame
+// frame count: every frame weighs what a frame at its place in its scene costs at the capture's
+// size (scene_costs.h), and shard K of N takes frames [B(K), B(K+1)), where B(k) is the last frame
 // boundary whose cost before it is at most k/N of the span's. Where costs are equal this is
 // the even split floor(F*k/N). The shards tile the span in order; none is empty unless N
 // exceeds the span's F frames. The same span, N and size give the same shards in every
