@@ -29,9 +29,9 @@
 //   speedup_8, speedup_32  one machine's time for the whole show at 30 fps over the time of
 //                M machines with one shard each, shards placed by estimated cost as capture
 //                places them, each frame costing what was measured near it here, each shard the
-//                fixed cost with loaded textures; _4x_shards: with four shards per machine, each
-//                machine taking the next shard when free; the job that makes the textures runs
-//                first; even_: shards of equal frame counts and generated textures, as before.
+//                fixed cost with loaded textures; _4x_shards, _8x_shards: with four or eight
+//                shards per machine, each machine taking the next shard when free; the job
+//                that makes the textures runs first; even_: shards of equal frame counts and generated textures, as before.
 //                The join (a few seconds) is left out
 // BM_ShardProcess checks the sum from outside: it runs `showtool capture --shard 0/1` for one
 // frame and for a few frames starting in the last scene, and fits time = fixed + n x frame;
@@ -226,8 +226,8 @@ double clusterRunSeconds(const std::vector<double>& frameSeconds, double fixed, 
   return end;
 }
 
-// Speed-ups over one machine for the whole show at 30 fps: one shard per machine, and four
-// per machine (the slowest shard weighs less when machines pick up shards as they finish).
+// Speed-ups over one machine for the whole show at 30 fps: one shard per machine, and four or
+// eight per machine (the slowest shard weighs less when machines pick up shards as they finish).
 // One machine pays the fixed cost once, with the textures generated in place; a cluster first
 // makes the textures (`texturesJob`), then every shard loads them.
 void reportSpeedups(benchmark::State& state, const std::string& prefix,
@@ -238,9 +238,11 @@ void reportSpeedups(benchmark::State& state, const std::string& prefix,
     const std::string name = prefix + "speedup_" + std::to_string(machines);
     state.counters[name] = oneMachine / clusterRunSeconds(frameSeconds, fixedLoaded, machines, machines,
                                                           size, Placement::kByCost, texturesJob);
-    state.counters[name + "_4x_shards"] =
-        oneMachine / clusterRunSeconds(frameSeconds, fixedLoaded, machines, 4 * machines, size,
-                                       Placement::kByCost, texturesJob);
+    for (int perMachine : {4, 8}) {
+      state.counters[name + "_" + std::to_string(perMachine) + "x_shards"] =
+          oneMachine / clusterRunSeconds(frameSeconds, fixedLoaded, machines, perMachine * machines, size,
+                                         Placement::kByCost, texturesJob);
+    }
     state.counters[prefix + "even_speedup_" + std::to_string(machines)] =
         oneMachine / clusterRunSeconds(frameSeconds, fixed, machines, machines, size, Placement::kEven);
   }

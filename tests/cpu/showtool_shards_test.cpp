@@ -56,8 +56,8 @@ TEST(ShowtoolShards, SegmentTagsReadBackAndRefuseDamage) {
   const showtool::SegmentInfo read = showtool::segmentFromTags(tagMap(written));
   EXPECT_EQ(showtool::captureIdentity(read), showtool::captureIdentity(written));
   EXPECT_EQ(read.shard.index, 2);
-  EXPECT_EQ(read.frames.firstFrame, 630);
-  EXPECT_EQ(read.frames.frameCount, 15);
+  EXPECT_EQ(read.frames.firstFrame, written.frames.firstFrame);
+  EXPECT_EQ(read.frames.frameCount, written.frames.frameCount);
   EXPECT_EQ(read.packetsSha256, "00ff");
   EXPECT_EQ(read.renderer, "llvmpipe, 4.5");
 
@@ -103,7 +103,10 @@ TEST(ShowtoolShards, JoinTakesExactlyTheShardsOfOneCaptureInAnyOrder) {
                         wrongFrames = shardInfo(3, 4);
   otherBuild.build = "fedcba9876543210";
   otherSize.size = {320, 180};
-  wrongFrames.frames.frameCount = 14;
+  wrongFrames.frames.frameCount -= 1;
+  // Where shard 3/4 lies depends on the cost table; the messages name its frames.
+  const long long first = wrongFrames.frames.firstFrame, last = first + wrongFrames.frames.frameCount;
+  const std::string shardFrames = "frames " + std::to_string(first) + " to " + std::to_string(last);
   std::vector<showtool::NamedSegment> withExtra = shuffled;
   withExtra.push_back({"x.mp4", shardInfo(1, 4)});
   std::vector<showtool::NamedSegment> repeated = shuffled;
@@ -115,12 +118,12 @@ TEST(ShowtoolShards, JoinTakesExactlyTheShardsOfOneCaptureInAnyOrder) {
       {replaced(2, {"z.mp4", otherSize}), "z.mp4: a segment of another capture (size 320x180, not 64x36)"},
       {replaced(2, {"n.mp4", shardInfo(3, 5)}), "n.mp4: a segment of another capture (shard count 5, not 4)"},
       {replaced(2, {"w.mp4", wrongFrames}),
-       "w.mp4: damaged tags: it holds frames 645 to 658, but shard 3/4 is "
-       "frames 645 to 659"},
+       "w.mp4: damaged tags: it holds frames " + std::to_string(first) + " to " + std::to_string(last - 1) +
+           ", but shard 3/4 is " + shardFrames},
       {replaced(2, {"d.mp4", shardInfo(0, 4)}), "d.mp4: shard 0/4 again (also in s0.mp4)"},
       {withExtra, "x.mp4: shard 1/4 again (also in s1.mp4)"},
       {repeated, "s0.mp4: shard 0/4 given twice"},
-      {{shuffled[0], shuffled[1], shuffled[3]}, "shard 3/4 (frames 645 to 659) is missing"},
+      {{shuffled[0], shuffled[1], shuffled[3]}, "shard 3/4 (" + shardFrames + ") is missing"},
       {{}, "no segments to join"},
   };
   for (const auto& [segments, message] : cases) EXPECT_EQ(refusalOf(segments), message);

@@ -79,7 +79,10 @@ refused() {  # refused EXPECTED-TEXT SEGMENT...
   sed 's/^/  stderr: /' case.err >&2
   return 1
 }
-check "a missing shard is named" refused "shard 3/4 (frames 645 to 659) is missing" seg0.mp4 seg1.mp4 seg2.mp4
+# Where shard 3/4 lies follows the cost table: the dry run says.
+shard3=$("$showtool" capture "${video[@]}" --shard 3/4 --out unused.mp4 --dry-run |
+  sed -n 's|^shard 3/4: \(frames [0-9]* to [0-9]*\),.*|\1|p')
+check "a missing shard is named" refused "shard 3/4 ($shard3) is missing" seg0.mp4 seg1.mp4 seg2.mp4
 check "a missing file is named" refused "nothing.mp4: no such segment" seg0.mp4 seg1.mp4 seg2.mp4 nothing.mp4
 check "a repeated shard is named" refused "copy-of-seg1.mp4: shard 1/4 again" \
   seg0.mp4 seg1.mp4 seg2.mp4 seg3.mp4 copy-of-seg1.mp4
