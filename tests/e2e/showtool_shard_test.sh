@@ -79,9 +79,11 @@ refused() {  # refused EXPECTED-TEXT SEGMENT...
   sed 's/^/  stderr: /' case.err >&2
   return 1
 }
-# Where shard 3/4 lies follows the cost table: the dry run says.
-shard3=$("$showtool" capture "${video[@]}" --shard 3/4 --out unused.mp4 --dry-run |
-  sed -n 's|^shard 3/4: \(frames [0-9]* to [0-9]*\),.*|\1|p')
+# Where the shards lie follows the cost table: the dry run says.
+plan=$("$showtool" capture "${video[@]}" --shard 3/4 --out unused.mp4 --dry-run)
+shard3=$(sed -n 's|^shard 3/4: \(frames [0-9]* to [0-9]*\),.*|\1|p' <<<"$plan")
+# The doubled duration is the first frame's, so shard 2's second frame is the one off.
+off_frame=$(($(sed -n 's|^shard 2/4: frames \([0-9]*\) to.*|\1|p' <<<"$plan") + 1))
 check "a missing shard is named" refused "shard 3/4 ($shard3) is missing" seg0.mp4 seg1.mp4 seg2.mp4
 check "a missing file is named" refused "nothing.mp4: no such segment" seg0.mp4 seg1.mp4 seg2.mp4 nothing.mp4
 check "a repeated shard is named" refused "copy-of-seg1.mp4: shard 1/4 again" \
@@ -91,7 +93,7 @@ check "a shard of another capture is named" refused "other-capture.mp4: a segmen
 check "a cut-short segment is named" refused "cut-short.mp4: damaged" seg0.mp4 seg1.mp4 cut-short.mp4 seg3.mp4
 check "a damaged segment is named" refused "flipped.mp4: damaged" seg0.mp4 seg1.mp4 flipped.mp4 seg3.mp4
 check "a segment with a damaged timing table is named" \
-  refused "bad-timing.mp4: damaged: frame 631 is off the capture's times" seg0.mp4 seg1.mp4 bad-timing.mp4 seg3.mp4
+  refused "bad-timing.mp4: damaged: frame $off_frame is off the capture's times" seg0.mp4 seg1.mp4 bad-timing.mp4 seg3.mp4
 check "a segment one byte short is named" refused "cut-1.mp4: damaged: cut short by 1 byte" \
   seg0.mp4 seg1.mp4 cut-1.mp4 seg3.mp4
 check "a segment short of its last tag is named" refused "cut-58.mp4: damaged: cut short by 58 bytes" \
