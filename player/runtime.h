@@ -23,10 +23,12 @@ class Runtime {
   virtual void drawLoadingBar(float progress, float fade) = 0;
   virtual void buildProgram(int programIndex) = 0;
   virtual void createRenderTargets() = 0;
-  // Asks stopRequested() before each pass.
+  // Asks stopRequested() before each pass. The player's warm-up, its program builds and the
+  // draws below leave the asking to the platform's watch instead, which ends the process
+  // itself (platform::LongDriverWork), so there they never return kStopped.
   virtual FrameResult renderFrame(float seconds, float beats, bool warmUp) = 0;
   // Draws every pass once into a pixel, so that no program's code is generated while the show
-  // runs; asks stopRequested() after each draw.
+  // runs.
   virtual FrameResult drawEveryPassOnce() = 0;
   virtual void startMusic() = 0;
   virtual void drainMessages() = 0;
