@@ -36,6 +36,8 @@ printf '#!/bin/sh\ncat >/dev/null\necho "muxer refused" >&2\nexit 3\n' >"$work/b
 chmod +x "$work/bin/midway/ffmpeg" "$work/bin/late/ffmpeg"
 # Places no one can write to, root included: a path through a plain file, and /proc.
 touch "$work/plain-file"
+# An input that is no file: reading a FIFO would wait for a writer that never comes.
+mkfifo "$work/fifo.png"
 frames="$SOURCE_DIR/tests/reference-frames"
 
 # name | environment (or "-") | arguments
@@ -71,6 +73,8 @@ one output named twice|-|still --beat 3 --beat 4 --size 4x4 --out a.png --out a.
 one output unwritable of several|-|still --beat 3 --beat 4 --size 4x4 --out a.png --out /proc/showtool-test.png
 compare with a missing reference|-|compare $work/nothing.png $frames/s00-middle.png --difference d.png
 compare with a text file|-|compare $frames/manifest.txt $frames/s00-middle.png --difference d.png
+compare with a FIFO|-|compare $work/fifo.png $frames/s00-middle.png --difference d.png
+compare with a directory|-|compare $frames/s00-middle.png $frames --difference d.png
 compare pictures of two sizes|-|compare $frames/s00-middle.png $SOURCE_DIR/docs/sheet.png --difference d.png
 inspect bad size|-|inspect --beat 3 --size 4x0
 inspect past the end|-|inspect --seconds 1000

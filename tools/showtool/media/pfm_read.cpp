@@ -1,16 +1,13 @@
 #include "tools/showtool/media/pfm_read.h"
 
-#include <sys/stat.h>
-
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <sstream>
 
 #include "tools/showtool/core/error.h"
+#include "tools/showtool/system/input_file.h"
 
 namespace showtool {
 namespace {
@@ -22,18 +19,10 @@ constexpr int kMaxSide = 1 << 16;
   throw ToolError(path + ": " + why);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const {
-    if (file) std::fclose(file);
-  }
-};
-
 std::string wholeFile(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) refuse(path, errno == ENOENT ? "missing" : std::strerror(errno));
-  if (!S_ISREG(status.st_mode)) refuse(path, "not a regular file");
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) refuse(path, std::strerror(errno));
+  std::string problem;
+  const InputFile file = openInputFile(path, problem);
+  if (!file) refuse(path, problem);
   std::string data;
   char buffer[1 << 16];
   std::size_t got = 0;

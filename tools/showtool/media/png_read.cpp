@@ -2,23 +2,15 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 
 #include "tools/showtool/core/args.h"
 #include "tools/showtool/core/error.h"
+#include "tools/showtool/system/input_file.h"
 
 namespace showtool {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const {
-    if (file) std::fclose(file);
-  }
-};
 
 // libpng reports errors through a callback that must not return; this one keeps the message
 // for the ToolError and jumps back. Warnings (unknown chunks and the like) are not failures.
@@ -37,8 +29,9 @@ void ignoreWarning(png_structp, png_const_charp) {}
 }  // namespace
 
 RgbImage readPngRgb(const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw ToolError("cannot read " + path + ": " + std::strerror(errno));
+  std::string problem;
+  const InputFile file = openInputFile(path, problem);
+  if (!file) throw ToolError("cannot read " + path + ": " + problem);
   png_byte signature[8] = {};
   if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
       png_sig_cmp(signature, 0, sizeof signature) != 0) {
