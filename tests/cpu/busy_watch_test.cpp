@@ -42,7 +42,7 @@ TEST(BusyWatch, ChecksEveryPeriodWhileBusyAndNeverOutside) {
 TEST(BusyWatch, StretchesShorterThanAPeriodAreNotChecked) {
   // The caller checks for itself between stretches; a stretch that ends within a period needs none.
   int checks = 0;
-  platform::BusyWatch watch([&] { ++checks; }, milliseconds(200));
+  platform::BusyWatch watch([&] { ++checks; }, std::chrono::seconds(10));  // far beyond any stretch here
   for (int n = 0; n < 20; ++n) {
     watch.begin();
     watch.end();
