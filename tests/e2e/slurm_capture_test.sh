@@ -102,6 +102,13 @@ check "the segments are gone, the logs stay" \
   test -z "$(find resumed/work -name '*.mp4')" -a -s resumed/work/logs/join.log
 check "nothing is left queued" queue_is_empty
 
+# ---- Without --workdir, a run that succeeds leaves the video and nothing else.
+mkdir fresh
+"$slurm_capture" --showtool "$showtool" "${span[@]}" --shards 2 --no-audio --out fresh/show.mp4 --wait \
+  >fresh.out 2>fresh.err
+check "a run in a folder of its own succeeds" test $? -eq 0 || sed 's/^/  /' fresh.err
+check "and leaves only the video" test "$(ls -A fresh)" = show.mp4
+
 # ---- Ctrl+C while waiting: every job cancelled within seconds, nothing left but the logs.
 mkdir interrupted
 set -m  # a background job of a script ignores SIGINT unless it has its own process group
