@@ -20,6 +20,7 @@
 #include "player/curves.h"
 #include "player/frame_renderer.h"
 #include "player/gpu_resources.h"
+#include "player/show_sequence.h"
 #include "show/passes.h"
 #include "show/timeline.h"
 #include "tests/support/gl_rig.h"
@@ -72,7 +73,7 @@ void scenePasses(benchmark::State& state, float beats) {
   const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
   timeFrames(state, [&] {
     // Every program then holds this beat's uniforms, exactly as a frame would leave them.
-    player::replayFrameUniforms(gpu, beats / 1.4f, beats);
+    player::replayFrameUniforms(gpu, beats / player::kBeatsPerSecond, beats);
     for (int n = 0; n < kScenePassCount; ++n) {
       const int pass = list[1 + kFirstScenePass + n];
       glUseProgram(gpu.programs[show::PassTable[pass].programIndex]);
@@ -85,7 +86,7 @@ void scenePasses(benchmark::State& state, float beats) {
 void wholeFrame(benchmark::State& state, float beats) {
   player::GpuState& gpu = showAt(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   timeFrames(state, [&] {
-    player::renderFrame(gpu, beats / 1.4f, beats, false);
+    player::renderFrame(gpu, beats / player::kBeatsPerSecond, beats, false);
     glFinish();
   });
 }

@@ -20,6 +20,7 @@
 
 #include "show/timeline.h"
 #include "tools/showtool/core/error.h"
+#include "tools/showtool/core/show_time.h"
 #include "tools/showtool/render/capture_pipeline.h"
 #include "tools/showtool/render/renderer.h"
 #include "tools/showtool/render/scene_costs.h"
@@ -41,8 +42,7 @@ double cpuSeconds() {
 
 // The 30 fps frame nearest `place` of the way through `scene`, as a one-frame span.
 showtool::CaptureSpan frameIn(int scene, double place) {
-  const show::SceneDesc& desc = show::SceneTable[scene];
-  const double seconds = (desc.startBeat + place * (desc.endBeat - desc.startBeat)) / 1.4;
+  const double seconds = showtool::secondsAtPlace(scene, place);
   showtool::CaptureSpan span = showtool::spanOf(seconds, seconds + 1.0 / 30.0, kRate);
   span.frameCount = 1;
   return span;

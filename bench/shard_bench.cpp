@@ -83,7 +83,7 @@ double secondsOf(const std::function<void()>& work) {
 }
 
 double sceneStartSeconds(int scene) {
-  return show::SceneTable[scene].startBeat / 1.4 + 0.05;  // a little inside, clear of rounding
+  return showtool::secondsAtPlace(scene, 0.0) + 0.05;  // a little inside, clear of rounding
 }
 
 double childrenCpuSeconds() {
@@ -120,27 +120,24 @@ constexpr int kTimingRounds = 2;
 double timedPlace(int i) { return (i + 0.5) / kTimedPerScene; }
 
 long long timedFrame(int scene, int i) {
-  const show::SceneDesc& desc = show::SceneTable[scene];
-  const double beats = desc.startBeat + timedPlace(i) * (desc.endBeat - desc.startBeat);
-  return showtool::spanOf(beats / 1.4, beats / 1.4 + 0.1, kRate).firstFrame;
+  const double seconds = showtool::secondsAtPlace(scene, timedPlace(i));
+  return showtool::spanOf(seconds, seconds + 0.1, kRate).firstFrame;
 }
 
 // Every frame of the show at 30 fps, costing what the timed frames of its scene cost: linear
 // between two of them, the nearest one's before the first and after the last.
 std::vector<double> measuredFrameSeconds(const std::vector<std::array<Cost, kTimedPerScene>>& sceneFrames,
                                          double Cost::*pick) {
+  double places[kTimedPerScene];
+  for (int i = 0; i < kTimedPerScene; ++i) places[i] = timedPlace(i);
   const showtool::CaptureSpan show = showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate);
   std::vector<double> seconds;
   for (long long n = show.firstFrame; n < show.firstFrame + show.frameCount; ++n) {
     const float beats = showtool::timeOfFrame(n, kRate.num, kRate.den).beats;
     const int scene = std::max(0, player::findScene(beats));
-    const show::SceneDesc& desc = show::SceneTable[scene];
-    const double place = (beats - desc.startBeat) / (desc.endBeat - desc.startBeat);
-    const auto& timed = sceneFrames[scene];
-    const double at = std::clamp(place * kTimedPerScene - 0.5, 0.0, kTimedPerScene - 1.0);
-    const int below = std::min(static_cast<int>(at), kTimedPerScene - 2);
-    const double along = at - below;
-    seconds.push_back(timed[below].*pick + along * (timed[below + 1].*pick - timed[below].*pick));
+    double timed[kTimedPerScene];
+    for (int i = 0; i < kTimedPerScene; ++i) timed[i] = sceneFrames[scene][i].*pick;
+    seconds.push_back(showtool::valueAtPlace(places, timed, showtool::placeInScene(scene, beats)));
   }
   return seconds;
 }

@@ -110,4 +110,14 @@ int lastGridFrameOfScene(int scene) {
   return scene >= 0 && scene < show::kSceneCount ? lastFrames[scene] : -1;
 }
 
+double placeInScene(int scene, double beats) {
+  const show::SceneDesc& desc = show::SceneTable[scene];
+  return std::clamp((beats - desc.startBeat) / (desc.endBeat - desc.startBeat), 0.0, 1.0);
+}
+
+double secondsAtPlace(int scene, double place) {
+  const show::SceneDesc& desc = show::SceneTable[scene];
+  return (desc.startBeat + place * (desc.endBeat - desc.startBeat)) / kExactBeatsPerSecond;
+}
+
 }  // namespace showtool

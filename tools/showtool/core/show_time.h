@@ -43,4 +43,9 @@ player::ShowTime timeOfFrame(long long n, long long rateNum, long long rateDen);
 player::ShowTime gridFrameTime(int n);
 int lastGridFrameOfScene(int scene);
 
+// How far through `scene` the show is at `beats`: 0 at its first beat, 1 at its end, clamped.
+double placeInScene(int scene, double beats);
+// The seconds at `place` of the way through `scene`.
+double secondsAtPlace(int scene, double place);
+
 }  // namespace showtool

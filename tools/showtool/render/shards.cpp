@@ -116,22 +116,22 @@ Shard parseShard(const std::string& text, const char* option) {
   return shard;
 }
 
-// Between two places of a scene the cost goes linearly from one to the other; before the first
-// and after the last it stays at theirs.
+double valueAtPlace(std::span<const double> places, std::span<const double> values, double place) {
+  std::size_t next = 0;
+  while (next < places.size() && places[next] < place) ++next;
+  if (next == 0) return values.front();
+  if (next == places.size()) return values.back();
+  const double along = (place - places[next - 1]) / (places[next] - places[next - 1]);
+  return values[next - 1] + along * (values[next] - values[next - 1]);
+}
+
 double estimatedFrameSeconds(player::ShowTime time, Size size) {
   const int scene = std::max(0, player::findScene(time.beats));
-  const show::SceneDesc& desc = show::SceneTable[scene];
-  const double place = std::clamp(
-      (static_cast<double>(time.beats) - desc.startBeat) / (desc.endBeat - desc.startBeat), 0.0, 1.0);
   const double megapixels = 1e-6 * size.width * size.height;
   const SceneCost* rows = &kSceneCosts[static_cast<std::size_t>(scene) * kPlaceCount];
-  const auto msAt = [&](std::size_t i) { return rows[i].msPerFrame + rows[i].msPerMegapixel * megapixels; };
-  std::size_t next = 0;
-  while (next < kPlaceCount && kCostPlaces[next] < place) ++next;
-  if (next == 0) return 1e-3 * msAt(0);
-  if (next == kPlaceCount) return 1e-3 * msAt(kPlaceCount - 1);
-  const double along = (place - kCostPlaces[next - 1]) / (kCostPlaces[next] - kCostPlaces[next - 1]);
-  return 1e-3 * (msAt(next - 1) + along * (msAt(next) - msAt(next - 1)));
+  double ms[kPlaceCount];
+  for (std::size_t i = 0; i < kPlaceCount; ++i) ms[i] = rows[i].msPerFrame + rows[i].msPerMegapixel * megapixels;
+  return 1e-3 * valueAtPlace(kCostPlaces, ms, placeInScene(scene, time.beats));
 }
 
 CaptureSpan shardOf(const CaptureSpan& span, Shard shard, Size size) {

@@ -14,6 +14,7 @@
 //   std::vector<showtool::ShardPlan> all = showtool::planShards(span, 8, size);  // with shares
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ Shard parseShard(const std::string& text, const char* option);
 
 // The estimated seconds one frame at `time` costs at `size`, from the scene cost table.
 double estimatedFrameSeconds(player::ShowTime time, Size size);
+
+// The value at `place` on the straight lines through (places[i], values[i]), places rising;
+// before the first place and after the last, the nearest one's value. How a cost known at a
+// few places in a scene stands for every frame of it.
+double valueAtPlace(std::span<const double> places, std::span<const double> values, double place);
 
 // The K-th of N contiguous runs of `span`'s frames of near-equal estimated cost; same rate,
 // possibly empty.
