@@ -57,14 +57,8 @@ bool endsWith(const std::string& text, const std::string& ending) {
          text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-std::string framesPhrase(const CaptureSpan& span) {
-  return "frames " + std::to_string(span.firstFrame) + " to " +
-         std::to_string(span.firstFrame + span.frameCount - 1) + ", " + std::to_string(span.frameCount) +
-         " frames";
-}
-
-std::string shardPhrase(Shard shard) {
-  return "shard " + std::to_string(shard.index) + "/" + std::to_string(shard.count);
+std::string framesAndCount(const CaptureSpan& span) {
+  return framesPhrase(span) + ", " + std::to_string(span.frameCount) + " frames";
 }
 
 // The plan on stdout, one line each, for --dry-run and for scripts that split a capture: the
@@ -73,7 +67,7 @@ std::string shardPhrase(Shard shard) {
 //   shard 0/2: frames 900 to 941, 42 frames, 50.0% of the estimated cost
 //   shard 1/2: frames 942 to 959, 18 frames, 50.0% of the estimated cost
 void printPlan(const CaptureSpan& span, const std::optional<Shard>& shard, Size size) {
-  std::printf("span: %s\n", framesPhrase(span).c_str());
+  std::printf("span: %s\n", framesAndCount(span).c_str());
   if (!shard) return;
   const std::vector<ShardPlan> plans = planShards(span, shard->count, size);
   for (long long k = 0; k < shard->count; ++k) {
@@ -82,7 +76,7 @@ void printPlan(const CaptureSpan& span, const std::optional<Shard>& shard, Size 
     if (plan.frames.frameCount == 0) {
       std::printf("%s: no frame\n", name.c_str());
     } else {
-      std::printf("%s: %s, %.1f%% of the estimated cost\n", name.c_str(), framesPhrase(plan.frames).c_str(),
+      std::printf("%s: %s, %.1f%% of the estimated cost\n", name.c_str(), framesAndCount(plan.frames).c_str(),
                   100.0 * plan.costShare);
     }
   }

@@ -8,15 +8,6 @@
 namespace showtool {
 namespace {
 
-std::string framesPhrase(const CaptureSpan& frames) {
-  return "frames " + std::to_string(frames.firstFrame) + " to " +
-         std::to_string(frames.firstFrame + frames.frameCount - 1);
-}
-
-std::string shardPhrase(Shard shard) {
-  return "shard " + std::to_string(shard.index) + "/" + std::to_string(shard.count);
-}
-
 // The capture most segments belong to; on a tie, the one named first.
 const SegmentInfo& referenceCapture(const std::vector<NamedSegment>& segments) {
   std::map<std::string, int> votes;

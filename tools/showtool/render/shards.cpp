@@ -143,6 +143,15 @@ CaptureSpan shardOf(const CaptureSpan& span, Shard shard, Size size) {
   return part;
 }
 
+std::string shardPhrase(Shard shard) {
+  return "shard " + std::to_string(shard.index) + "/" + std::to_string(shard.count);
+}
+
+std::string framesPhrase(const CaptureSpan& frames) {
+  return "frames " + std::to_string(frames.firstFrame) + " to " +
+         std::to_string(frames.firstFrame + frames.frameCount - 1);
+}
+
 std::vector<ShardPlan> planShards(const CaptureSpan& span, long long count, Size size) {
   const Placement& placement = placementOf(span, count, size);
   const double total = static_cast<double>(placement.before.back());

@@ -53,4 +53,8 @@ struct ShardPlan {
 // Every shard of N, in order.
 std::vector<ShardPlan> planShards(const CaptureSpan& span, long long count, Size size);
 
+// As messages name them: "shard 2/4", "frames 930 to 944".
+std::string shardPhrase(Shard shard);
+std::string framesPhrase(const CaptureSpan& frames);
+
 }  // namespace showtool
