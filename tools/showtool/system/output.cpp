@@ -17,10 +17,6 @@
 namespace showtool {
 namespace {
 
-// The signal cleanup's table of pending files and directories (signal_cleanup.h).
-using Registry = CleanupRegistry;
-Registry& registry() { return cleanupRegistry(); }
-
 std::string errorText(int error) { return std::strerror(error); }
 
 [[noreturn]] void refuse(const std::string& path, const std::string& why) {
@@ -188,7 +184,7 @@ AtomicOutput::AtomicOutput(const std::string& requestedPath, bool regularOnly)
     refuse(path, errorText(ENAMETOOLONG));
   }
 
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   for (int attempt = 0;; ++attempt) {
     writePath_ = temporaryNameFor(targetPath_, attempt);
@@ -211,7 +207,7 @@ AtomicOutput::AtomicOutput(const std::string& requestedPath, bool regularOnly)
 
 AtomicOutput::~AtomicOutput() {
   if (id_ < 0) return;
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   if (!committed_) unlink(writePath_.c_str());
   table.files.erase(id_);
@@ -219,7 +215,7 @@ AtomicOutput::~AtomicOutput() {
 
 void AtomicOutput::commit() {
   if (id_ < 0) return;  // written directly
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   if (std::rename(writePath_.c_str(), targetPath_.c_str()) != 0) refuse(requestedPath_, errorText(errno));
   committed_ = true;
@@ -229,7 +225,7 @@ void AtomicOutput::commit() {
 
 OutputSet::OutputSet(const std::string& directory, const char* option) : directory_(directory) {
   if (directory.empty()) throw ToolError(std::string(option) + ": empty directory name");
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   if (mkdir(directory.c_str(), 0777) == 0) {
     directoryId_ = table.nextId++;
@@ -249,7 +245,7 @@ OutputSet::OutputSet(const std::string& directory, const char* option) : directo
 OutputSet::~OutputSet() {
   files_.clear();
   if (directoryId_ < 0) return;
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   rmdir(directory_.c_str());  // only if it is still empty: a committed set's files stay
   table.directories.erase(directoryId_);
@@ -265,7 +261,7 @@ std::string OutputSet::add(const std::string& name) {
 
 void OutputSet::commit() {
   std::lock_guard setLock(mutex_);
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   for (std::size_t i = 0; i < files_.size(); ++i) {
     AtomicOutput& file = *files_[i];
@@ -284,7 +280,7 @@ void OutputSet::commit() {
 }
 
 std::string nameForMessages(const std::string& writePath) {
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   for (const auto& [id, file] : table.files) {
     if (file.temporary == writePath) return file.requested;
@@ -293,7 +289,7 @@ std::string nameForMessages(const std::string& writePath) {
 }
 
 std::string withRequestedNames(std::string text) {
-  Registry& table = registry();
+  CleanupRegistry& table = cleanupRegistry();
   std::lock_guard lock(table.mutex);
   for (const auto& [id, file] : table.files) {
     for (std::size_t at = text.find(file.temporary); at != std::string::npos;
