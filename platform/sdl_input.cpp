@@ -1,23 +1,42 @@
-// The platform seam's input over SDL2: the message queue, the Escape key and the clock.
+// The platform seam's input over SDL2: the message queue, the Escape key and the clock, and
+// the watch kept during long driver work.
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/busy_watch.h"
 #include "platform/display_lost.h"
 #include "platform/platform.h"
+#include "platform/x11_watch.h"
 
 namespace platform {
 namespace {
 
 bool gEscapeSeen = false;  // an Escape press drained since the last escapePressed()
+bool gFirstCheck = true;
+
+// exitProcess() for the watch's thread, which may not touch SDL's window: on X11 the watch's
+// own connection gives the mode back. A Wayland compositor lets no client switch the mode (SDL
+// only scales), and on a console the kernel gives the console its mode back as the process's
+// hold on the display ends: there is nothing else to give back.
+[[noreturn]] void exitFromWatch(int status) {
+  std::fflush(nullptr);
+  x11::giveModeBack();
+  std::_Exit(status);
+}
 
 // Started at the first long driver work; never stopped, since the process ends with _Exit.
+// Its check uses nothing of SDL: SDL reads events and changes the window on the main thread
+// only. So on X11 Escape comes from the watch's own connection; on Wayland and a console's
+// KMS, where the keyboard reaches the process only through SDL's connection or its devices,
+// the check reads the stop signals alone and Escape waits for the long step to end.
 BusyWatch& longWorkWatch() {
   static BusyWatch* watch = new BusyWatch(
       [] {
-        if (const int signal = stopSignal()) exitProcess(128 + signal);
-        if (escapePressed()) exitProcess(0);
+        if (const int signal = stopSignal()) exitFromWatch(128 + signal);
+        if (x11::escapePressed()) exitFromWatch(0);
       },
       std::chrono::milliseconds(20));
   return *watch;
@@ -56,6 +75,12 @@ bool escapePressed() {
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   bool pressed = gEscapeSeen || keys[SDL_SCANCODE_ESCAPE];
   gEscapeSeen = false;
+  // SDL learns of a key only when it is pressed in the window: one already held when the
+  // window appeared shows in the X server's key map alone.
+  if (gFirstCheck) {
+    gFirstCheck = false;
+    pressed = x11::escapePressed() || pressed;
+  }
   return pressed;
 }
 

@@ -4,9 +4,11 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/preview.h"
 #include "platform/show_window.h"
+#include "platform/x11_connection_lost.h"
 
 namespace platform::preview {
 namespace {
@@ -96,6 +98,7 @@ VideoStatus initVideo(std::string& why) {
           "; set DISPLAY or WAYLAND_DISPLAY)";
     return VideoStatus::kNoDisplay;
   }
+  if (driver && std::strcmp(driver, "x11") == 0) endOnLostXConnection("showtool: ");
   return VideoStatus::kReady;
 }
 

@@ -15,6 +15,8 @@
 #include "platform/platform.h"
 #include "platform/show_window.h"
 #include "platform/stop_signals.h"
+#include "platform/x11_connection_lost.h"
+#include "platform/x11_watch.h"
 
 namespace platform {
 namespace {
@@ -59,12 +61,25 @@ bool initVideo() {
   return true;
 }
 
-// The context lives as long as the process: nothing is torn down before the exit.
-bool createWindowAndContext(int x, int y, int w, int h, Uint32 flags) {
-  std::string why;
+// The context lives as long as the process: nothing is torn down before the exit. On failure
+// `why` says why.
+bool createWindowAndContext(int x, int y, int w, int h, Uint32 flags, std::string& why) {
   gWindow = createShowWindow("", x, y, w, h, flags, why).window;
-  if (!gWindow) reportFailure("%s", why.c_str());
   return gWindow != nullptr;
+}
+
+bool isX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "x11") == 0;
+}
+
+// The watch during long driver work reads Escape and gives the mode back over a connection of
+// its own (x11_watch.h); it asks for the window's key presses once the window exists.
+void watchKeysOfWindow() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(gWindow, &info) && info.subsystem == SDL_SYSWM_X11)
+    x11::watchKeysOf(info.info.x11.window);
 }
 
 bool contextIsUsable() {
@@ -130,11 +145,17 @@ bool openDisplay(const DisplayRequest& request, Display& display) {
   if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, visibleVideoDrivers().c_str());
   catchStopSignals();
   if (!initVideo()) return false;
+  if (isX11()) {
+    endOnLostXConnection("");
+    x11::openWatchConnection();  // before the mode switch: it records the mode to give back
+  }
 
   SDL_DisplayMode mode{};
   bool created = false;
+  std::string why;
   if (request.switchTo720p && find720pMode(mode)) {
-    created = createWindowAndContext(0, 0, 1280, 720, SDL_WINDOW_FULLSCREEN | SDL_WINDOW_SHOWN);
+    // A failure here is not the user's concern while the desktop-sized window below works.
+    created = createWindowAndContext(0, 0, 1280, 720, SDL_WINDOW_FULLSCREEN | SDL_WINDOW_SHOWN, why);
     if (created) SDL_SetWindowDisplayMode(gWindow, &mode);
   }
   if (!created) {
@@ -146,10 +167,12 @@ bool openDisplay(const DisplayRequest& request, Display& display) {
       desktop.w = 1280;
       desktop.h = 720;
     }
-    created =
-        createWindowAndContext(0, 0, desktop.w, desktop.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
+    created = createWindowAndContext(0, 0, desktop.w, desktop.h,
+                                     SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN, why);
   }
+  if (!created) reportFailure("%s", why.c_str());
   if (!created || !contextIsUsable()) return false;
+  watchKeysOfWindow();
   SDL_ShowCursor(SDL_DISABLE);
   SDL_RaiseWindow(gWindow);
   waitForFinalSize();
@@ -164,8 +187,13 @@ bool openDisplay(const DisplayRequest& request, Display& display) {
 bool openOffscreen(int width, int height, Display& display, std::string* failure) {
   if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   gFailure = failure;
-  const bool opened =
-      initVideo() && createWindowAndContext(0, 0, width, height, SDL_WINDOW_HIDDEN) && contextIsUsable();
+  std::string why;
+  bool opened = initVideo();
+  if (opened && !createWindowAndContext(0, 0, width, height, SDL_WINDOW_HIDDEN, why)) {
+    reportFailure("%s", why.c_str());
+    opened = false;
+  }
+  opened = opened && contextIsUsable();
   gFailure = nullptr;
   if (opened) readDrawableSize(display);
   return opened;

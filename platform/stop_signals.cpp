@@ -3,6 +3,7 @@
 // client is gone.
 #include "platform/stop_signals.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <initializer_list>
@@ -12,13 +13,15 @@
 namespace platform {
 namespace {
 
-volatile std::sig_atomic_t gStopSignal = 0;
+// Written by the handler, read by whichever thread checks: the main one, or the watch kept
+// during long driver work. A volatile sig_atomic_t is safe for the handler's own thread only.
+std::atomic<int> gStopSignal = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only use a lock-free atomic");
 
 void noteStopSignal(int signal) {
   // A second signal while the first is still pending means the show is stuck (a draw that does
   // not return): end now, as the default action would have.
-  if (gStopSignal != 0) std::_Exit(128 + signal);
-  gStopSignal = signal;
+  if (gStopSignal.exchange(signal) != 0) std::_Exit(128 + signal);
 }
 
 }  // namespace
