@@ -41,13 +41,29 @@ int onError(Display* display, XErrorEvent* error) {
   return gOtherErrors(display, error);
 }
 
+// The screen's size as the server has it now (Xlib's copy in the connection changes only when
+// the connection handles RandR's events, which this one does not ask for), and every CRTC.
 ScreenSetting currentSetting() {
   ScreenSetting setting;
   const int screen = DefaultScreen(gDisplay);
-  setting.width = DisplayWidth(gDisplay, screen);
-  setting.height = DisplayHeight(gDisplay, screen);
+  Window root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned width = 0;
+  unsigned height = 0;
+  unsigned border = 0;
+  unsigned depth = 0;
+  XGetGeometry(gDisplay, RootWindow(gDisplay, screen), &root, &x, &y, &width, &height, &border, &depth);
+  setting.width = static_cast<int>(width);
+  setting.height = static_cast<int>(height);
+  // As at the connection's start, which is when the recorded setting is taken. The server
+  // refuses a size of 0 mm, which some drivers report: then as xrandr does, at 96 dots an inch.
   setting.widthMillimetres = DisplayWidthMM(gDisplay, screen);
   setting.heightMillimetres = DisplayHeightMM(gDisplay, screen);
+  if (setting.widthMillimetres <= 0 || setting.heightMillimetres <= 0) {
+    setting.widthMillimetres = static_cast<int>(25.4 * setting.width / 96.0 + 0.5);
+    setting.heightMillimetres = static_cast<int>(25.4 * setting.height / 96.0 + 0.5);
+  }
   XRRScreenResources* resources = XRRGetScreenResourcesCurrent(gDisplay, RootWindow(gDisplay, screen));
   if (!resources) return setting;
   for (int i = 0; i < resources->ncrtc; ++i) {

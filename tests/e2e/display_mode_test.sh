@@ -2,7 +2,9 @@
 # player_fullscreen on an X server that really switches modes (Xorg with the dummy driver, modes
 # 1920x1080, 1280x720 and 640x360): the display runs at 1280x720 during the show and is back at
 # 1920x1080 however the show ends: Escape, SIGTERM, SIGINT, SIGHUP, and the end of the show
-# (a test build that starts near the end). Prints xrandr's current mode before, during and after.
+# (a test build that starts near the end); also when the process is held inside a driver step
+# that never returns, where only the watch thread can end it, and when Escape is already held
+# as the window appears. Prints xrandr's current mode before, during and after.
 source "$(dirname "$0")/common.sh"
 source "$SOURCE_DIR/tests/e2e/desktops.sh"
 start_xorg_dummy || exit 1
@@ -49,7 +51,7 @@ for end in Escape TERM INT HUP; do
   status=$?
   echo "$end, after (status $status):$(mode_line)"
   case $end in Escape) expected=0 ;; TERM) expected=143 ;; INT) expected=130 ;; HUP) expected=129 ;; esac
-  check "$end: ends with status $expected" test $status -eq $expected
+  check "$end: ends with status $expected" test $status -eq "$expected"
   check "$end: the display is back at 1920x1080" test "$(current_mode)" = 1920x1080
   check "$end: nothing on stderr" test ! -s "$work/$end/stderr"
 done
@@ -69,6 +71,28 @@ for end in Escape TERM; do
   check "late $end: the display is back at 1920x1080" test "$(current_mode)" = 1920x1080
   check "late $end: the music never started" test ! -e "$work/late-$end/audio.raw"
   check "late $end: nothing on stderr" test ! -s "$work/late-$end/stderr"
+done
+
+# Inside a driver step that never returns (a test program that opens the display as
+# player_fullscreen does, then waits inside long driver work for ever): the main thread never
+# comes back, so the watch thread alone reads the key and the signal, over a connection of its
+# own, and gives the mode back itself. "held" is Escape already down when the window appears.
+for end in Escape TERM held; do
+  [ $end = held ] && xdotool keydown Escape
+  start_player "$BUILD_DIR/tests/stuck_in_driver_work" "stuck-$end"
+  # Held, the key may end it before the switch is seen from here.
+  [ $end = held ] || check "stuck, $end: the display switches to 1280x720" switched_to_720p
+  case $end in
+    Escape) sleep 0.5 && xdotool key Escape ;;
+    TERM) sleep 0.5 && kill -s TERM $PLAYER_PID ;;
+  esac
+  wait_for_player 30
+  status=$?
+  [ $end = held ] && xdotool keyup Escape
+  expected=$([ $end = TERM ] && echo 143 || echo 0)
+  check "stuck, $end: ends with status $expected" test $status -eq "$expected"
+  check "stuck, $end: the display is back at 1920x1080" test "$(current_mode)" = 1920x1080
+  check "stuck, $end: nothing on stderr" test ! -s "$work/stuck-$end/stderr"
 done
 
 # The show's own end, at beat 222: the whole loading at 1280x720, then a frame or two.
