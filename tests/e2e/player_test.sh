@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The windowed player as a user runs it, under Xvfb: it plays the soundtrack from its
 # working directory, goes on silently (saying so) without a usable one, ends with status 0
-# on a real Escape key press, with 128 + the signal's number on SIGTERM, SIGINT and SIGHUP,
-# during loading as in the show, and fails in one line without a display.
+# on a real Escape key press (also one already held as the window appears), with 128 + the
+# signal's number on SIGTERM, SIGINT and SIGHUP, during loading as in the show, and fails in one
+# line without a display, or when the X server goes away mid-show or during a cold loading.
 source "$(dirname "$0")/common.sh"
 source "$SOURCE_DIR/tests/e2e/xvfb.sh"
 player="$BUILD_DIR/player/player_windowed"
@@ -98,6 +99,20 @@ for stop in Escape HUP; do
   check "$stop during loading: the music never started" test ! -e "$dir/audio.raw"
 done
 
+# Escape already held when the window appears: SDL hears of no key press, but the X server's key
+# map has it, and the first check ends the show.
+dir="$work/held" && mkdir -p "$dir"
+xdotool keydown Escape
+(cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/audio.raw" exec "$player" 2>"$dir/stderr") &
+PLAYER_PID=$!
+for _ in $(seq 600); do kill -0 $PLAYER_PID 2>/dev/null || break; sleep 0.1; done
+kill -0 $PLAYER_PID 2>/dev/null && kill -KILL $PLAYER_PID
+wait $PLAYER_PID; status=$?
+xdotool keyup Escape
+check "Escape held as the window appears ends the player" test $status -eq 0
+check "Escape held: the music never started" test ! -e "$dir/audio.raw"
+check "Escape held: nothing on stderr" test ! -s "$dir/stderr"
+
 # No display at all: one line and status 1, not a show played to no one.
 out=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$player" 2>&1); status=$?
 check "no display: status 1" test $status -eq 1
@@ -121,12 +136,32 @@ for case in "SDL_VIDEODRIVER=dummy:cannot create an OpenGL window" \
   check "says why ($setting)" grep -q "$message" <<<"$out"
 done
 
-# The X server going away mid-show ends the player with a failure (Xlib says so in one line).
+# The X server going away ends the player with a failure and one line: mid-show, and during a
+# cold loading (Mesa's shader cache off), where a thread is inside the driver's shader compiler
+# as the connection breaks. An exit that ran the process's clean-up under that thread crashed it
+# now and then: a few tries, each killing the server at another moment of loading.
+lost_server_says_one_line() {  # lost_server_says_one_line NAME: after the player was started
+  for _ in $(seq 600); do kill -0 $PLAYER_PID 2>/dev/null || break; sleep 0.1; done
+  kill -0 $PLAYER_PID 2>/dev/null && kill -KILL $PLAYER_PID
+  wait $PLAYER_PID; status=$?
+  check "$1: losing the X server ends the player with status 1" test $status -eq 1
+  check "$1: and says so in one line" says_only '^lost the display: the connection to the X server is broken$' \
+    "$work/$1/stderr"
+}
+mkdir -p "$work/server-lost" && cp "$fixture" "$work/server-lost/Vantorel.mp3"
 check "player starts (server lost)" start_player server-lost
 kill $XVFB_PID
-for _ in $(seq 600); do kill -0 $PLAYER_PID 2>/dev/null || break; sleep 0.1; done
-kill -0 $PLAYER_PID 2>/dev/null && kill -KILL $PLAYER_PID
-wait $PLAYER_PID; status=$?
-check "losing the X server ends the player with status 1" test $status -eq 1
+lost_server_says_one_line server-lost
+for delay in 0.5 1.2 2; do
+  start_xvfb 320x180 || break
+  dir="$work/server-lost-loading-$delay" && mkdir -p "$dir"
+  (cd "$dir" && MESA_SHADER_CACHE_DISABLE=true SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/audio.raw" \
+    exec "$player" 2>"$dir/stderr") &
+  PLAYER_PID=$!
+  check "window shown (server lost $delay s into loading)" window_shown
+  sleep $delay
+  kill $XVFB_PID
+  lost_server_says_one_line "server-lost-loading-$delay"
+done
 
 finish_checks

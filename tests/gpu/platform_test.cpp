@@ -4,6 +4,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
 #include "tests/support/gl_rig.h"
 
 namespace {
@@ -51,13 +55,31 @@ TEST(Platform, OtherKeysDoNotCount) {
   EXPECT_FALSE(platform::escapePressed());
 }
 
-TEST(Platform, ClockIsMonotonicMilliseconds) {
+// The clock's contract, held against the monotonic clock rather than against the wall: any
+// stretch it measures lies within the stretches the monotonic clock measures just inside and
+// just outside it, give or take the millisecond each whole-millisecond reading rounds off (and a
+// tenth for SDL's reading the raw monotonic clock, which time adjustments do not slew).
+// However long the machine keeps this thread waiting, that holds.
+TEST(Platform, ClockCountsMillisecondsOfTheMonotonicClock) {
+  using Steady = std::chrono::steady_clock;
+  const auto milliseconds = [](Steady::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
+  constexpr double kRounding = 1.1;
   rig::ensureContext();
-  const std::uint32_t a = platform::ticks();
-  SDL_Delay(20);
-  const std::uint32_t elapsed = platform::ticks() - a;
-  EXPECT_GE(elapsed, 20u);
-  EXPECT_LT(elapsed, 5000u);
+  for (int stretch = 0; stretch < 20; ++stretch) {
+    const Steady::time_point outerStart = Steady::now();
+    const std::uint32_t start = platform::ticks();
+    const Steady::time_point innerStart = Steady::now();
+    // Each stretch a few milliseconds longer, waited for by the monotonic clock itself.
+    while (Steady::now() - innerStart < std::chrono::milliseconds(stretch)) std::this_thread::yield();
+    const Steady::time_point innerEnd = Steady::now();
+    const std::uint32_t end = platform::ticks();
+    const Steady::time_point outerEnd = Steady::now();
+    const std::uint32_t counted = end - start;  // differences as unsigned: the count wraps at 2^32
+    EXPECT_GE(counted + kRounding, milliseconds(innerEnd - innerStart)) << "stretch " << stretch;
+    EXPECT_LE(counted - kRounding, milliseconds(outerEnd - outerStart)) << "stretch " << stretch;
+  }
 }
 
 }  // namespace
