@@ -12,6 +12,10 @@
 
 #include "platform/platform.h"
 
+// The cases end their processes with _Exit, before ThreadSanitizer would turn a race it reported
+// into a failed status: under it, the first report ends the process at once instead.
+extern "C" const char* __tsan_default_options() { return "halt_on_error=1"; }
+
 namespace {
 
 class StopSignals : public testing::Test {
