@@ -150,27 +150,28 @@ bool openDisplay(const DisplayRequest& request, Display& display) {
     x11::openWatchConnection();  // before the mode switch: it records the mode to give back
   }
 
+  // With switchTo720p, a 1280 x 720 fullscreen window in that mode first. Else, or when that
+  // fails, desktop fullscreen rather than a maximised borderless window: window managers keep a
+  // maximised window below their panels or draw their taskbars over it, but give a fullscreen
+  // one the whole screen, above everything.
   SDL_DisplayMode mode{};
-  bool created = false;
+  const bool try720p = request.switchTo720p && find720pMode(mode);
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+    desktop.w = 1280;
+    desktop.h = 720;
+  }
+  const WindowRequest in720p{0, 0, 1280, 720, SDL_WINDOW_FULLSCREEN | SDL_WINDOW_SHOWN};
+  const WindowRequest desktopSized{0, 0, desktop.w, desktop.h,
+                                   SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN};
+  int chosen = 0;
   std::string why;
-  if (request.switchTo720p && find720pMode(mode)) {
-    // A failure here is not the user's concern while the desktop-sized window below works.
-    created = createWindowAndContext(0, 0, 1280, 720, SDL_WINDOW_FULLSCREEN | SDL_WINDOW_SHOWN, why);
-    if (created) SDL_SetWindowDisplayMode(gWindow, &mode);
-  }
-  if (!created) {
-    // Desktop fullscreen rather than a maximised borderless window: window managers keep a
-    // maximised window below their panels or draw their taskbars over it, but give a fullscreen
-    // one the whole screen, above everything.
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-      desktop.w = 1280;
-      desktop.h = 720;
-    }
-    created = createWindowAndContext(0, 0, desktop.w, desktop.h,
-                                     SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN, why);
-  }
+  gWindow = (try720p ? createFirstShowWindow("", {in720p, desktopSized}, chosen, why)
+                     : createFirstShowWindow("", {desktopSized}, chosen, why))
+                .window;
+  const bool created = gWindow != nullptr;
   if (!created) reportFailure("%s", why.c_str());
+  if (created && try720p && chosen == 0) SDL_SetWindowDisplayMode(gWindow, &mode);
   if (!created || !contextIsUsable()) return false;
   watchKeysOfWindow();
   SDL_ShowCursor(SDL_DISABLE);

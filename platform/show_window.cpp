@@ -50,6 +50,23 @@ ShowWindow createShowWindow(const char* title, int x, int y, int width, int heig
   return {};
 }
 
+ShowWindow createFirstShowWindow(const char* title, std::initializer_list<WindowRequest> requests,
+                                 int& chosen, std::string& why) {
+  chosen = 0;
+  for (const WindowRequest& request : requests) {
+    std::string failure;
+    const ShowWindow shown =
+        createShowWindow(title, request.x, request.y, request.width, request.height, request.flags, failure);
+    if (shown.window) {
+      why.clear();
+      return shown;
+    }
+    why = failure;
+    ++chosen;
+  }
+  return {};
+}
+
 std::string unusableContextReason() {
   if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 42) {
     return std::string("OpenGL 4.2 is required, the driver offers ") +

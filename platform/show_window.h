@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace platform {
@@ -37,6 +38,21 @@ struct ShowWindow {
 // `why` holds one line.
 ShowWindow createShowWindow(const char* title, int x, int y, int width, int height, Uint32 flags,
                             std::string& why);
+
+struct WindowRequest {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  Uint32 flags = 0;
+};
+
+// Tries each request in turn with createShowWindow and keeps the first window it gets; `chosen`
+// is that request's index. The earlier requests are preferences, and one the display cannot
+// meet is nobody's concern while a later one works: only when every request fails does `why`
+// say why, in the last one's words.
+ShowWindow createFirstShowWindow(const char* title, std::initializer_list<WindowRequest> requests,
+                                 int& chosen, std::string& why);
 
 // Why the current context cannot run the show (no GL 4.2, which includes separable fragment
 // programs, or no compatibility profile), or "" when it can.

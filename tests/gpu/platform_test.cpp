@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "platform/show_window.h"
 #include "tests/support/gl_rig.h"
 
 namespace {
@@ -80,6 +81,39 @@ TEST(Platform, ClockCountsMillisecondsOfTheMonotonicClock) {
     EXPECT_GE(counted + kRounding, milliseconds(innerEnd - innerStart)) << "stretch " << stretch;
     EXPECT_LE(counted - kRounding, milliseconds(outerEnd - outerStart)) << "stretch " << stretch;
   }
+}
+
+// player_fullscreen asks for a 1280 x 720 window first and the desktop's size after: a first
+// request the display cannot meet is nobody's concern while the second works. Vulkan and OpenGL
+// on one window is a request no driver meets.
+TEST(Platform, OnlyTheLastWindowRequestsFailureIsTold) {
+  rig::ensureContext();
+  SDL_Window* const rigWindow = SDL_GL_GetCurrentWindow();
+  SDL_GLContext const rigContext = SDL_GL_GetCurrentContext();
+  const platform::WindowRequest unmet{0, 0, 8, 8, SDL_WINDOW_HIDDEN | SDL_WINDOW_VULKAN};
+  const platform::WindowRequest met{0, 0, 8, 8, SDL_WINDOW_HIDDEN};
+  struct Case {
+    const char* name;
+    std::initializer_list<platform::WindowRequest> requests;
+    int chosen;  // -1: none
+  };
+  for (const Case& c : {Case{"unmet, then met", {unmet, met}, 1}, Case{"met", {met}, 0},
+                        Case{"unmet twice", {unmet, unmet}, -1}}) {
+    int chosen = -1;
+    std::string why = "from before";
+    const platform::ShowWindow shown = platform::createFirstShowWindow("", c.requests, chosen, why);
+    if (c.chosen >= 0) {
+      EXPECT_NE(shown.window, nullptr) << c.name;
+      EXPECT_EQ(chosen, c.chosen) << c.name;
+      EXPECT_EQ(why, "") << c.name;
+    } else {
+      EXPECT_EQ(shown.window, nullptr) << c.name;
+      EXPECT_EQ(why.rfind("cannot create an OpenGL window: ", 0), 0u) << c.name << ": " << why;
+    }
+    if (shown.context) SDL_GL_DeleteContext(shown.context);
+    if (shown.window) SDL_DestroyWindow(shown.window);
+  }
+  SDL_GL_MakeCurrent(rigWindow, rigContext);
 }
 
 }  // namespace
