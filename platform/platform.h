@@ -7,8 +7,9 @@
 //   platform::present();
 //
 // The player uses exactly these operations; showtool and the GL tests use openOffscreen().
-// Video, context and exit are in sdl_video.cpp, messages, keys and the clock in
-// sdl_input.cpp, signals in stop_signals.cpp, the music in sdl_audio.cpp.
+// Video, context and exit are in sdl_video.cpp, messages, keys, the clock and the watch during
+// long driver work in sdl_input.cpp, signals in stop_signals.cpp, the music in sdl_audio.cpp, the
+// players' own X11 connection in x11_watch.cpp.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,8 @@ struct Display {
 // The size is read once the window manager or compositor has given the window its final size.
 // Only a real display is used (X11, Wayland where WAYLAND_DISPLAY is set, or a console's KMS),
 // never SDL's offscreen fallback unless SDL_VIDEODRIVER asks for it. From here on SIGINT, SIGTERM
-// and SIGHUP (unless the process started with them ignored) ask the show to end: see stopSignal().
+// and SIGHUP (unless the process started with them ignored) ask the show to end: see stopSignal();
+// and on X11 the X server going away ends the process with one line and status 1.
 // Returns false after one line on stderr when no display, window or usable context exists
 // (no GL 4.2 or no compatibility profile).
 bool openDisplay(const DisplayRequest& request, Display& display);
@@ -53,7 +55,8 @@ void drainMessages();
 // Shows the back buffer.
 void present();
 
-// True when Escape is down now or was pressed since the previous call.
+// True when Escape is down now or was pressed since the previous call; at the first call, also
+// when it has been held since before the window appeared (on X11).
 bool escapePressed();
 
 // The signal (SIGINT, SIGTERM or SIGHUP) that asked the show to end, or 0. A second one while the
@@ -70,9 +73,12 @@ void startMusic(const char* fileName);
 
 // Brackets driver work during loading that may take long and cannot be cut short: a program's
 // build or first draw takes up to most of a second on a software rasterizer. Until the scope
-// ends, this thread calls nothing else of this layer; meanwhile another thread reads Escape and
-// the stop signals every 20 ms and ends the process as the show's end does: status 0 on Escape,
-// 128 + the signal's number on a signal (exitProcess gives the display back first).
+// ends, this thread calls nothing else of this layer; meanwhile another thread checks every
+// 20 ms and ends the process as the show's end does: status 128 + the signal's number on a stop
+// signal, status 0 on Escape, with the display's mode given back first. That thread touches
+// nothing of SDL that SDL keeps to the main thread: on X11 it reads Escape (pressed, or held
+// since before the window appeared) and gives the mode back over a connection of its own; on
+// Wayland and a console's KMS it reads the stop signals only, and Escape waits for the step's end.
 class LongDriverWork {
  public:
   LongDriverWork();

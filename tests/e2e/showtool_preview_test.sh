@@ -4,8 +4,8 @@
 # time the title shows as they should; Space pauses and resumes; with --watch on a copy of the
 # shader folder, a saved colour edit changes the picture, a syntax error names its file and
 # line and keeps the picture, and the fix takes effect; a FIFO, a link to /dev/zero, a removed
-# file or folder put under it are one line each and change nothing. Bad input, no display and no
-# sound device: one line.
+# file or folder put under it are one line each and change nothing. Bad input, no display, no
+# sound device and the X server going away: one line.
 source "$(dirname "$0")/common.sh"
 export SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 XVFB_PID="" PREVIEW_PID=""
@@ -243,6 +243,18 @@ else
   unset PULSE_CLIENTCONFIG
   export SDL_AUDIODRIVER=$saved_audiodriver
 fi
+
+# The X server going away: the preview's own line and status 1, not Xlib's lines.
+check "preview starts (server lost)" start_preview --beat 122 --paused
+kill "$XVFB_PID" && wait "$XVFB_PID" 2>/dev/null
+XVFB_PID=""
+for _ in $(seq 300); do kill -0 "$PREVIEW_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$PREVIEW_PID" 2>/dev/null && kill -KILL "$PREVIEW_PID"
+wait "$PREVIEW_PID"; status=$?
+PREVIEW_PID=""
+check "server lost: status 1" test $status -eq 1
+check "server lost: one line, the preview's own" \
+  test "$(cat "$work/stderr")" = "showtool: lost the display: the connection to the X server is broken"
 
 # Bad input: one line on stderr, a failure status, no window.
 printf 'not music' >"$work/garbage.mp3"

@@ -5,6 +5,9 @@
 # output's size although Xwayland only pretends to switch to 1280x720. Natively on Wayland
 # (weston's X11 backend inside Xvfb, which gives clients a seat): player_windowed covers the
 # output with the loading bar centred, and the compositor's end ends the player. Escape ends each.
+# Natively, Escape and SIGTERM during a cold loading (Mesa's shader cache off: long driver steps,
+# over which the watch thread reads the stop signals alone) end the player cleanly before the
+# music starts, and SIGTERM ends a process held inside a driver step that never returns.
 source "$(dirname "$0")/common.sh"
 source "$SOURCE_DIR/tests/e2e/desktops.sh"
 
@@ -69,6 +72,26 @@ if start_xvfb 640x360 && start_weston_on_x 640 360; then
   check "Wayland: the loading bar alone fills the output" loading_bar_shown x_root_shot
   escape_ends
   check "Wayland: Escape ends the show with status 0" test $? -eq 0
+  # During a cold loading. SDL's Wayland driver prints libdecor's complaints when no decoration
+  # plugin is installed; nothing else may be said.
+  for end in Escape TERM; do
+    start_player "$BUILD_DIR/player/player_windowed" "native-loading-$end" SDL_VIDEODRIVER=wayland \
+      MESA_SHADER_CACHE_DISABLE=true
+    sleep 3
+    if [ $end = Escape ]; then xdotool key --clearmodifiers Escape; else kill -TERM $PLAYER_PID; fi
+    wait_for_player_exit
+    status=$?
+    expected=$([ $end = Escape ] && echo 0 || echo 143)
+    check "Wayland: $end during a cold loading ends the player with status $expected" test $status -eq "$expected"
+    check "Wayland: $end during a cold loading: the music never started" test ! -e "$PLAYER_DIR/audio.raw"
+    check "Wayland: $end during a cold loading: no message" \
+      bash -c "! grep -v -e '^Couldn.t open plugin directory' -e '^No plugins found' '$PLAYER_DIR/stderr'"
+  done
+  start_player "$BUILD_DIR/tests/stuck_in_driver_work" native-stuck SDL_VIDEODRIVER=wayland
+  sleep 2
+  kill -TERM $PLAYER_PID
+  wait_for_player_exit
+  check "Wayland: SIGTERM ends a process held inside a driver step with status 143" test $? -eq 143
   # The compositor going away ends the player with a failure, not a show played to no one.
   start_player "$BUILD_DIR/player/player_windowed" native-lost SDL_VIDEODRIVER=wayland
   check "Wayland: the loading bar shows again" loading_bar_shown x_root_shot
