@@ -2,8 +2,8 @@
 // short: a driver building a program's code can take most of a second on a software rasterizer,
 // and Escape must not wait for it. Between begin() and end() the check runs every `period`;
 // it never runs at the same time as code outside those two, so it may use what that code uses
-// (the window system's message queue) with no further locking: end() waits for a check under
-// way. The check may end the process.
+// (the players' own connection to the X server) with no further locking: end() waits for a
+// check under way. The check may end the process.
 //
 //   static platform::BusyWatch watch([] { if (stopAsked()) endNow(); }, std::chrono::milliseconds(20));
 //   watch.begin();   // this thread calls nothing the check uses from here...

@@ -1,5 +1,5 @@
 // The watch kept while the player waits in long driver work: it checks while the caller is busy,
-// and never while the caller is not (the check uses SDL, which the caller uses outside).
+// and never while the caller is not (the check uses a connection the caller uses outside).
 #include "platform/busy_watch.h"
 
 #include <gtest/gtest.h>
