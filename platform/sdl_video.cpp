@@ -61,10 +61,11 @@ bool initVideo() {
   return true;
 }
 
-// The context lives as long as the process: nothing is torn down before the exit. On failure
-// `why` says why.
-bool createWindowAndContext(int x, int y, int w, int h, Uint32 flags, std::string& why) {
+// The context lives as long as the process: nothing is torn down before the exit.
+bool createWindowAndContext(int x, int y, int w, int h, Uint32 flags) {
+  std::string why;
   gWindow = createShowWindow("", x, y, w, h, flags, why).window;
+  if (!gWindow) reportFailure("%s", why.c_str());
   return gWindow != nullptr;
 }
 
@@ -166,6 +167,7 @@ bool openDisplay(const DisplayRequest& request, Display& display) {
                                    SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN};
   int chosen = 0;
   std::string why;
+  // As in createWindowAndContext: the window and context live as long as the process.
   gWindow = (try720p ? createFirstShowWindow("", {in720p, desktopSized}, chosen, why)
                      : createFirstShowWindow("", {desktopSized}, chosen, why))
                 .window;
@@ -188,13 +190,8 @@ bool openDisplay(const DisplayRequest& request, Display& display) {
 bool openOffscreen(int width, int height, Display& display, std::string* failure) {
   if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   gFailure = failure;
-  std::string why;
-  bool opened = initVideo();
-  if (opened && !createWindowAndContext(0, 0, width, height, SDL_WINDOW_HIDDEN, why)) {
-    reportFailure("%s", why.c_str());
-    opened = false;
-  }
-  opened = opened && contextIsUsable();
+  const bool opened =
+      initVideo() && createWindowAndContext(0, 0, width, height, SDL_WINDOW_HIDDEN) && contextIsUsable();
   gFailure = nullptr;
   if (opened) readDrawableSize(display);
   return opened;
