@@ -58,15 +58,16 @@ TEST(Platform, OtherKeysDoNotCount) {
 
 // The clock's contract, held against the monotonic clock rather than against the wall: any
 // stretch it measures lies within the stretches the monotonic clock measures just inside and
-// just outside it, give or take the millisecond each whole-millisecond reading rounds off (and a
-// tenth for SDL's reading the raw monotonic clock, which time adjustments do not slew).
-// However long the machine keeps this thread waiting, that holds.
+// just outside it, give or take a millisecond for each of its two readings (SDL cuts the
+// nanoseconds off toward zero, which rounds a reading up in part of each second and down in the
+// rest) and a little for its reading the raw monotonic clock, which time adjustments do not
+// slew. However long the machine keeps this thread waiting, that holds.
 TEST(Platform, ClockCountsMillisecondsOfTheMonotonicClock) {
   using Steady = std::chrono::steady_clock;
   const auto milliseconds = [](Steady::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
   };
-  constexpr double kRounding = 1.1;
+  constexpr double kRounding = 2.1;
   rig::ensureContext();
   for (int stretch = 0; stretch < 20; ++stretch) {
     const Steady::time_point outerStart = Steady::now();
