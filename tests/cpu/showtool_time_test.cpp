@@ -12,7 +12,7 @@
 #include "tools/showtool/core/args.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/core/show_time.h"
-#include "tools/showtool/render/capture_pipeline.h"
+#include "tools/showtool/plan/span.h"
 
 namespace {
 

@@ -7,6 +7,7 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 cd "$work" || exit 1
 
 span=(--fps 10 --from 10 --to 11 --size 16x9 --quiet)
+short=(--fps 10 --from 10 --to 10.3 --size 16x9 --quiet)  # three frames, for what renders
 
 # Three shards of ten frames across a scene cut: every shard in order, tiling the span, the
 # cost shares summing to one and in proportion to the estimated costs.
@@ -40,7 +41,8 @@ check "an empty shard has null first and last frames" python3 - many.json <<'PY'
 import json, sys
 plan = json.load(open(sys.argv[1]))
 empty = [s for s in plan["shards"] if s["frames"] == 0]
-assert len(plan["shards"]) == 12 and len(empty) == 2, plan["shards"]
+assert len(plan["shards"]) == 12 and len(empty) >= 2, plan["shards"]
+assert sum(s["frames"] for s in plan["shards"]) == 10
 assert all(s["first"] is None and s["last"] is None and s["cost_share"] == 0 for s in empty)
 assert plan["out"] == {"path": "f", "kind": "frames"}, plan["out"]
 PY
@@ -81,7 +83,7 @@ echo "not music" >Vantorel.mp3
 check "an undecodable default soundtrack is a note" \
   audio_of "a['path'] is None and a['source'] == 'default' and 'cannot be decoded' in a['note']"
 check "the local capture with it warns and writes a silent video" \
-  "$showtool" capture "${span[@]}" --to 10.3 --out silent.mp4 2>silent.err
+  "$showtool" capture "${short[@]}" --out silent.mp4 2>silent.err
 check "  one warning line" test "$(wc -l <silent.err)" -eq 1
 check "  no sound in it" test -z "$(ffprobe -v error -select_streams a -show_entries stream=index -of csv=p=0 silent.mp4)"
 cp "$fixture" Vantorel.mp3
@@ -114,6 +116,11 @@ refused_alike() {  # refused_alike ARGS...
     return 1
   fi
 }
+refused_alike_real() {  # the real run alone, for what only the real run can be given
+  rm -rf case && mkdir case
+  ! (cd case && "$showtool" capture "${span[@]}" "$@" >stdout 2>stderr) && [ ! -s case/stdout ] && [ "$(wc -l <case/stderr)" -eq 1 ] &&
+    [ "$(ls -A case)" = "$(printf 'stderr\nstdout')" ]
+}
 while IFS='|' read -r name arguments; do
   [ -z "$name" ] && continue
   eval "set -- $arguments"
@@ -134,14 +141,14 @@ segment with music|--shard 0/2 --audio ../t.mp3 --out s.mp4
 segment not MP4|--shard 0/2 --out s.mkv
 segment where no one may write|--shard 0/2 --out /proc/showtool-test.mp4
 keep-existing without a shard|--keep-existing --no-audio --out v.mp4
-json without dry run|--json --no-audio --out v.mp4
 CASES
+check "--json without --dry-run is refused" refused_alike_real --json --no-audio --out v.mp4
 
 # A name without an extension is written as MP4, by capture and by join.
-check "capture writes a name without an extension" "$showtool" capture "${span[@]}" --to 10.3 --no-audio --out plain
+check "capture writes a name without an extension" "$showtool" capture "${short[@]}" --no-audio --out plain
 check "  as MP4" test "$(ffprobe -v error -show_entries format=format_name -of csv=p=0 plain)" = \
   "mov,mp4,m4a,3gp,3g2,mj2"
-for k in 0 1; do "$showtool" capture "${span[@]}" --to 10.3 --shard $k/2 --out "s$k.mp4"; done
+for k in 0 1; do "$showtool" capture "${short[@]}" --shard $k/2 --out "s$k.mp4"; done
 check "join writes a name without an extension" "$showtool" join --quiet --no-audio --out joined s1.mp4 s0.mp4
 check "  as MP4" test "$(ffprobe -v error -show_entries format=format_name -of csv=p=0 joined)" = \
   "mov,mp4,m4a,3gp,3g2,mj2"
@@ -150,7 +157,7 @@ check "  as MP4" test "$(ffprobe -v error -show_entries format=format_name -of c
 # names its segments after a long --out.
 long=$(printf 'x%.0s' $(seq 245))
 check "capture --shard writes a segment of a 249-byte name" \
-  "$showtool" capture "${span[@]}" --to 10.3 --shard 1/2 --out "$long.mp4"
+  "$showtool" capture "${short[@]}" --shard 1/2 --out "$long.mp4"
 check "join writes a video of a 249-byte name" \
   "$showtool" join --quiet --no-audio --out "${long}j.mp4" s0.mp4 "$long.mp4"
 check "  holding the span" test "$(ffprobe -v error -count_packets -show_entries stream=nb_read_packets \

@@ -13,8 +13,8 @@
 #include "tools/showtool/commands/video_options.h"
 #include "tools/showtool/core/args.h"
 #include "tools/showtool/media/music_file.h"
-#include "tools/showtool/render/capture_pipeline.h"
-#include "tools/showtool/render/shards.h"
+#include "tools/showtool/plan/shards.h"
+#include "tools/showtool/plan/span.h"
 
 namespace showtool {
 

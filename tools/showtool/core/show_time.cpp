@@ -62,6 +62,8 @@ std::string timeText(double value) {
   return text;
 }
 
+int sceneAt(float beats) { return player::findScene(beats); }
+
 bool isInShow(player::ShowTime time) { return time.seconds >= 0.0f && player::findScene(time.beats) >= 0; }
 
 player::ShowTime timeAtSeconds(double seconds, const char* option) {

@@ -34,6 +34,10 @@ std::string timeText(double value);
 // True when the frame renderer has a scene for this time.
 bool isInShow(player::ShowTime time);
 
+// The scene the frame renderer draws at `beats`, or -1 past the end (player::findScene, for
+// code that must not include the GL side of the player).
+int sceneAt(float beats);
+
 // Throw ToolError (naming `option` and the value with all its digits) outside [0, end).
 player::ShowTime timeAtSeconds(double seconds, const char* option = "--seconds");
 player::ShowTime timeAtBeat(double beats, const char* option = "--beat");

@@ -1,14 +1,13 @@
-#include "tools/showtool/render/shards.h"
+#include "tools/showtool/plan/shards.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "player/curves.h"
 #include "show/timeline.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/core/show_time.h"
-#include "tools/showtool/render/scene_costs.h"
+#include "tools/showtool/plan/scene_costs.h"
 
 namespace showtool {
 namespace {
@@ -126,7 +125,7 @@ double valueAtPlace(std::span<const double> places, std::span<const double> valu
 }
 
 double estimatedFrameSeconds(player::ShowTime time, Size size) {
-  const int scene = std::max(0, player::findScene(time.beats));
+  const int scene = std::max(0, sceneAt(time.beats));
   const double megapixels = 1e-6 * size.width * size.height;
   const SceneCost* rows = &kSceneCosts[static_cast<std::size_t>(scene) * kPlaceCount];
   double ms[kPlaceCount];

@@ -18,8 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "player/show_sequence.h"
 #include "tools/showtool/core/args.h"
-#include "tools/showtool/render/capture_pipeline.h"
+#include "tools/showtool/plan/span.h"
 
 namespace showtool {
 
