@@ -146,11 +146,11 @@ check "--json without --dry-run is refused" refused_alike_real --json --no-audio
 
 # A name without an extension is written as MP4, by capture and by join.
 check "capture writes a name without an extension" "$showtool" capture "${short[@]}" --no-audio --out plain
-check "  as MP4" test "$(ffprobe -v error -show_entries format=format_name -of csv=p=0 plain)" = \
+check "  as MP4" test "$(ffprobe -v error -show_entries format=format_name -of default=nw=1:nk=1 plain)" = \
   "mov,mp4,m4a,3gp,3g2,mj2"
 for k in 0 1; do "$showtool" capture "${short[@]}" --shard $k/2 --out "s$k.mp4"; done
 check "join writes a name without an extension" "$showtool" join --quiet --no-audio --out joined s1.mp4 s0.mp4
-check "  as MP4" test "$(ffprobe -v error -show_entries format=format_name -of csv=p=0 joined)" = \
+check "  as MP4" test "$(ffprobe -v error -show_entries format=format_name -of default=nw=1:nk=1 joined)" = \
   "mov,mp4,m4a,3gp,3g2,mj2"
 # Any name a file may have is a name showtool writes: its helpers' names (the encoder's output
 # before the tags, join's list of segments) never make it too long. 249 bytes, as the farm
