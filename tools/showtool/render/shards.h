@@ -47,7 +47,8 @@ CaptureSpan shardOf(const CaptureSpan& span, Shard shard, Size size);
 
 struct ShardPlan {
   CaptureSpan frames;
-  double costShare = 0;  // of the span's estimated cost, from 0 to 1
+  double costShare = 0;         // of the span's estimated cost, from 0 to 1
+  double estimatedSeconds = 0;  // its frames' estimatedFrameSeconds, summed as the balancer does
 };
 
 // Every shard of N, in order.
