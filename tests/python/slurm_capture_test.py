@@ -342,6 +342,8 @@ class RunTest(unittest.TestCase):
     def test_the_soundtrack_is_the_one_showtool_chose_for_the_whole_capture(self):
         cases = [  # arguments, what showtool says of the default, the join's audio, the line said
             (["--audio", "tone.mp3"], None, ["--audio", os.path.realpath("tone.mp3")], None),
+            (["--audio", "../" + os.path.basename(os.getcwd()) + "/tone.mp3"], None,
+             ["--audio", os.path.realpath("tone.mp3")], None),
             (["--no-audio"], None, ["--no-audio"], None),
             ([], {"path": "Vantorel.mp3", "source": "default", "note": None},
              ["--audio", os.path.realpath("Vantorel.mp3")], None),
