@@ -125,8 +125,13 @@ void startMusic(const char* fileName) {
   SDL_RWops* file = openRegularFile(fileName);
   // Streamed from the file while it plays; SDL_mixer closes the file with the music.
   Mix_Music* music = nullptr;
-  if (file)
-    quietUnlessItWorks([&] { return (music = Mix_LoadMUSType_RW(file, MUS_MP3, SDL_TRUE)) != nullptr; });
+  if (file) {
+    // The decoder's lines say nothing a viewer needs, even when it can play the file (a
+    // truncated file's "Xing stream size" warning): what cannot play says so below.
+    HeldStderr hold = holdStderr();
+    music = Mix_LoadMUSType_RW(file, MUS_MP3, SDL_TRUE);
+    releaseStderr(hold, /*passOn=*/false);
+  }
   if (!music) {
     std::fprintf(stderr, "cannot play %s, playing in silence: %s\n", fileName, SDL_GetError());
     return;
