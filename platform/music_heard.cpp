@@ -10,15 +10,17 @@ std::int64_t musicFrameAt(const MusicHeard& heard, std::int64_t streamFrame) {
   return streamFrame + (beforeLastMove ? heard.musicFromStreamBefore : heard.musicFromStream);
 }
 
-std::int64_t musicHeardAt(MusicHeard& heard, double clockMs, std::int64_t streamFramePlaying) {
+std::int64_t musicHeardAt(MusicHeard& heard, double clockMs, std::int64_t streamFramePlaying,
+                          double uncertainMs, std::int64_t movableFrom) {
   // Until the last move is heard, what is heard says nothing about it.
   if (streamFramePlaying < heard.musicStartsAt ||
       (heard.lastMoveAt >= 0 && streamFramePlaying < heard.lastMoveAt))
     return 0;
   const double lateMs =
       clockMs - 1000.0 * static_cast<double>(musicFrameAt(heard, streamFramePlaying)) / heard.rate;
-  if (std::abs(lateMs) <= kMusicHeardToleranceMilliseconds) {
-    heard.differentSinceMs = -1;
+  // A report too uncertain to tell either way leaves things as they are.
+  if (std::abs(lateMs) <= kMusicHeardToleranceMilliseconds + uncertainMs) {
+    if (uncertainMs <= kMusicHeardToleranceMilliseconds - std::abs(lateMs)) heard.differentSinceMs = -1;
     return 0;
   }
   const int sign = lateMs > 0 ? 1 : -1;
@@ -32,7 +34,8 @@ std::int64_t musicHeardAt(MusicHeard& heard, double clockMs, std::int64_t stream
   heard.differentSinceMs = -1;
   heard.musicFromStreamBefore = heard.musicFromStream;
   heard.musicFromStream += move;
-  heard.lastMoveAt = heard.streamWritten;
+  heard.lastMoveAt =
+      movableFrom >= 0 && movableFrom < heard.streamWritten ? movableFrom : heard.streamWritten;
   return move;
 }
 

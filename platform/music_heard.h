@@ -8,14 +8,15 @@
 //   platform::MusicHeard heard{.rate = 44100};
 //   platform::musicStartsNext(heard);                  // the music follows what is queued
 //   // whenever the server has just reported the stream frame it is playing:
-//   if (const auto move = platform::musicHeardAt(heard, clockMs, streamFramePlaying))
+//   if (const auto move = platform::musicHeardAt(heard, clockMs, streamFramePlaying, uncertainMs))
 //     seekDecoderBy(move);                             // takes effect with the next frame written
 //   platform::musicWritten(heard, frames);             // after each write
 //
 // Nothing moves while the music heard keeps within the tolerance of the clock, however the
 // server asks for sound or reports its position. When the server ran dry (the feeding thread
 // was starved), the music heard is late by the silence played, and one move takes back exactly
-// that, once two reports a little apart agree that it is more than the tolerance.
+// that, once two reports a little apart agree that it is more than the tolerance. Where the
+// server lets queued sound be written over, the move is heard at once, not after the queue.
 #pragma once
 
 #include <cstdint>
@@ -42,11 +43,13 @@ struct MusicHeard {
 // The music frame at a stream frame (negative: the silence before the music).
 std::int64_t musicFrameAt(const MusicHeard& heard, std::int64_t streamFrame);
 
-// Given the show's clock and the stream frame being heard now, returns how far to move the
-// music (in frames, positive forward; 0: leave it). The move is already recorded: it takes
-// effect with the next frame written, which is where the caller must seek the decoder to
-// (musicFrameAt(heard, heard.streamWritten)).
-std::int64_t musicHeardAt(MusicHeard& heard, double clockMs, std::int64_t streamFramePlaying);
+// Given the show's clock and the stream frame being heard now, known to within `uncertainMs`
+// either way, returns how far to move the music (in frames, positive forward; 0: leave it).
+// The move is already recorded: it takes effect from stream frame `movableFrom` (by default the
+// next frame written; earlier where the server lets sound already queued be written over),
+// which is where the caller must seek the decoder to (musicFrameAt(heard, movableFrom)).
+std::int64_t musicHeardAt(MusicHeard& heard, double clockMs, std::int64_t streamFramePlaying,
+                          double uncertainMs = 0, std::int64_t movableFrom = -1);
 
 // The music starts with the next frame written.
 void musicStartsNext(MusicHeard& heard);

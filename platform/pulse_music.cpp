@@ -31,6 +31,10 @@ constexpr int kRequestMilliseconds = 40;
 constexpr int kFadeFrames = 96;
 // Waiting for the server to start playing, and for the music's first frame to be heard.
 constexpr int kStartTimeoutMilliseconds = 3000;
+// A move writes over what the server holds queued from this far past what its sink has taken.
+constexpr int kRewriteMarginMilliseconds = 10;
+// What is kept of what was written, to fade it out where a move writes over it.
+constexpr int kRecentMilliseconds = 2500;
 
 // Everything below is touched by the server's thread (pa_threaded_mainloop) in its callbacks,
 // and by the main thread only while it holds that thread's lock.
@@ -44,6 +48,9 @@ bool musicDone = false;              // the decoder has nothing more
 bool fadeInNext = false;             // the music moved after the frames held back
 bool timingAsked = false;            // a timing update is on its way
 std::vector<std::int16_t> heldBack;  // the last frames of the music decoded, not yet written
+// What was written lately, from stream frame `recentFrom` on: a move writes over the end of it.
+std::vector<std::int16_t> recent;
+std::int64_t recentFrom = 0;
 
 // The show's clock's zero, published by the main thread once the music is heard.
 std::atomic<bool> clockStarted{false};
@@ -77,26 +84,97 @@ void decode(std::int16_t* out, int frames) {
   std::memset(bytes + done, 0, wanted - done);
 }
 
-// Seeks the decoder to the music frame written next, after a move.
-void seekToNextFrame() {
-  const std::int64_t frame = std::max<std::int64_t>(0, musicFrameAt(heard, heard.streamWritten));
-  musicDone = mpg123_seek(decoder, static_cast<off_t>(frame), SEEK_SET) < 0;
+// Seeks the decoder to a music frame, after a move.
+void seekTo(std::int64_t musicFrame) {
+  musicDone = mpg123_seek(decoder, static_cast<off_t>(std::max<std::int64_t>(0, musicFrame)), SEEK_SET) < 0;
+}
+
+// What the server plays now, from its last report: the stream frame being heard, and how far
+// off that may be, in ms. The report is as of the moment the server took it; while the stream
+// plays, the time since is added. (libpulse's own interpolation smooths over a second or so,
+// and would blur the very jump a stall makes.) False while the stream is not playing.
+struct Heard {
+  std::int64_t streamFrame = 0;  // being heard
+  std::int64_t takenFrame = 0;   // the first the server's sink has not yet taken
+  double uncertainMs = 0;
+};
+bool heardNow(pa_stream* s, Heard& now) {
+  pa_usec_t playing = 0;
+  const pa_timing_info* report = pa_stream_get_timing_info(s);
+  if (!report || !report->playing || report->read_index_corrupt || pa_stream_get_time(s, &playing) < 0)
+    return false;
+  // As of the moment the server took the report (libpulse adds the request's way there).
+  playing -= std::min(playing, report->transport_usec);
+  timeval wallNow{};
+  pa_gettimeofday(&wallNow);
+  const pa_usec_t age =
+      pa_timeval_cmp(&wallNow, &report->timestamp) > 0 ? pa_timeval_diff(&wallNow, &report->timestamp) : 0;
+  const auto framesIn = [](pa_usec_t usec) {
+    return static_cast<std::int64_t>(usec * static_cast<std::uint64_t>(rate) / 1000000);
+  };
+  now.streamFrame = framesIn(playing + age);
+  now.takenFrame = report->read_index / kFrameBytes + framesIn(age);
+  // The clock is read in whole ms.
+  now.uncertainMs = static_cast<double>(report->transport_usec) / 1000.0 + 1;
+  return true;
+}
+
+// Keeps `count` frames just written from stream frame `from` on, as written lately.
+void remember(const std::int16_t* frames, std::int64_t from, std::int64_t count) {
+  if (recent.empty()) recentFrom = from;
+  const std::int64_t end = recentFrom + static_cast<std::int64_t>(recent.size()) / kChannels;
+  recent.resize(static_cast<std::size_t>(std::max(end, from + count) - recentFrom) * kChannels);
+  std::copy_n(frames, count * kChannels, recent.begin() + (from - recentFrom) * kChannels);
+  const std::int64_t keep = std::int64_t{rate} * kRecentMilliseconds / 1000;
+  const std::int64_t drop = static_cast<std::int64_t>(recent.size()) / kChannels - keep;
+  if (drop > 0) {
+    recent.erase(recent.begin(), recent.begin() + drop * kChannels);
+    recentFrom += drop;
+  }
+}
+
+// Moves the music from stream frame `from` on, over what the server holds queued: what was
+// written fades out just before, the moved music fades in, and the frames held back follow it.
+void writeOver(pa_stream* s, std::int64_t from) {
+  const std::int64_t sent = heard.streamWritten - static_cast<std::int64_t>(heldBack.size()) / kChannels;
+  const std::int64_t fadeFrom = from - kFadeFrames;
+  std::vector<std::int16_t> out(static_cast<std::size_t>(sent - fadeFrom + kFadeFrames) * kChannels);
+  std::copy_n(recent.begin() + (fadeFrom - recentFrom) * kChannels, kFadeFrames * kChannels, out.begin());
+  fadeMusicEdge(out.data(), kFadeFrames, kChannels, kFadeFrames, /*fadingIn=*/false);
+  std::int16_t* moved = out.data() + kFadeFrames * kChannels;
+  const auto movedFrames = static_cast<int>(sent - from + kFadeFrames);
+  seekTo(musicFrameAt(heard, from));
+  decode(moved, movedFrames);
+  fadeMusicEdge(moved, movedFrames, kChannels, kFadeFrames, /*fadingIn=*/true);
+  const auto overFrames = static_cast<std::int64_t>(sent - fadeFrom);
+  if (pa_stream_write(s, out.data(), static_cast<std::size_t>(overFrames) * kFrameBytes, nullptr,
+                      (fadeFrom - sent) * kFrameBytes, PA_SEEK_RELATIVE) != 0)
+    return;
+  remember(out.data(), fadeFrom, overFrames);
+  heldBack.assign(out.begin() + overFrames * kChannels, out.end());
 }
 
 // The server has measured what it plays: is the music heard on the clock?
 void timingArrived(pa_stream* s, int success, void*) {
   timingAsked = false;
-  if (!success || !clockStarted.load(std::memory_order_acquire)) return;
-  pa_usec_t playing = 0;
-  if (pa_stream_get_time(s, &playing) < 0) return;
+  Heard now;
+  if (!success || !clockStarted.load(std::memory_order_acquire) || !heardNow(s, now)) return;
   const auto clockMs = static_cast<double>(static_cast<std::int32_t>(SDL_GetTicks() - clockZero.load()));
-  const auto streamFrame = static_cast<std::int64_t>(playing * static_cast<std::uint64_t>(rate) / 1000000);
-  if (musicHeardAt(heard, clockMs, streamFrame) == 0) return;
+  // What the sink has not yet taken can be written over, from a little past it; before the
+  // frames kept, the move waits for the next frame written.
+  const std::int64_t from = now.takenFrame + std::int64_t{rate} * kRewriteMarginMilliseconds / 1000;
+  const std::int64_t sent = heard.streamWritten - static_cast<std::int64_t>(heldBack.size()) / kChannels;
+  const bool over = from - kFadeFrames >= recentFrom && from < sent;
+  if (musicHeardAt(heard, clockMs, now.streamFrame, now.uncertainMs, over ? from : -1) == 0) return;
+  if (over) {
+    writeOver(s, from);
+    return;
+  }
   // The frames held back are the last before the cut; the music goes on from its new place.
   fadeMusicEdge(heldBack.data(), static_cast<int>(heldBack.size()) / kChannels, kChannels, kFadeFrames,
                 /*fadingIn=*/false);
   fadeInNext = true;
-  seekToNextFrame();
+  seekTo(musicFrameAt(heard, heard.streamWritten));
 }
 
 void askForTiming(pa_stream* s) {
@@ -130,20 +208,21 @@ void fill(pa_stream* s, std::size_t bytes, void*) {
   if (pa_stream_write(s, heldBack.data(), static_cast<std::size_t>(frames) * kFrameBytes, nullptr, 0,
                       PA_SEEK_RELATIVE) != 0)
     return;
+  remember(heldBack.data(), heard.streamWritten - held - fresh, frames);
   heldBack.erase(heldBack.begin(), heldBack.begin() + static_cast<std::ptrdiff_t>(frames) * kChannels);
   askForTiming(s);
 }
 
-// The stream frame being heard now, from a fresh measurement: false while the server has not
+// The stream frame being heard now, from a fresh report: false while the server has not
 // started playing the stream. Called with the lock held.
 bool measurePlaying(std::int64_t& streamFrame) {
   pa_operation* op = pa_stream_update_timing_info(stream, signalAfterTiming, nullptr);
   if (!op) return false;
   while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(mainloop);
   pa_operation_unref(op);
-  pa_usec_t playing = 0;
-  if (pa_stream_get_time(stream, &playing) < 0 || playing == 0) return false;
-  streamFrame = static_cast<std::int64_t>(playing * static_cast<std::uint64_t>(rate) / 1000000);
+  Heard now;
+  if (!heardNow(stream, now) || now.streamFrame == 0) return false;
+  streamFrame = now.streamFrame;
   return true;
 }
 
@@ -234,8 +313,8 @@ void playPulseMusic(SDL_RWops* file, const char* fileName) {
   if (stream) {
     pa_stream_set_state_callback(stream, signalStream, nullptr);
     pa_stream_set_write_callback(stream, fill, nullptr);
-    // The time heard may step back when a measurement corrects an estimate: that is the point.
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_NOT_MONOTONIC);
+    // The time heard may step back when a report corrects the estimate: that is the point.
+    const auto flags = PA_STREAM_NOT_MONOTONIC;
     ready =
         pa_stream_connect_playback(stream, nullptr, &buffer, flags, nullptr, nullptr) == 0 && waitForStream();
   }
@@ -249,30 +328,22 @@ void playPulseMusic(SDL_RWops* file, const char* fileName) {
   const std::uint64_t perMs = SDL_GetPerformanceFrequency() / 1000;
   const std::uint64_t giveUpAt = SDL_GetPerformanceCounter() + kStartTimeoutMilliseconds * perMs;
   std::int64_t playing = 0;
-  while (!measurePlaying(playing) && SDL_GetPerformanceCounter() < giveUpAt) {
+  bool measured = false;
+  while (!(measured = measurePlaying(playing)) && SDL_GetPerformanceCounter() < giveUpAt) {
     pa_threaded_mainloop_unlock(mainloop);
     SDL_Delay(2);
     pa_threaded_mainloop_lock(mainloop);
   }
   const std::uint64_t measuredAt = SDL_GetPerformanceCounter();
   musicStartsNext(heard);
-  const std::int64_t startsAt = heard.musicStartsAt;
-  const std::int64_t waitMs = (startsAt - playing) * 1000 / rate;
+  const std::int64_t waitUs = measured ? (heard.musicStartsAt - playing) * 1000000 / rate : 0;
   pa_threaded_mainloop_unlock(mainloop);
-  // Asleep until just before, then watching closely: the clock must start on the frame.
-  const std::uint64_t startAt =
-      measuredAt + static_cast<std::uint64_t>(std::max<std::int64_t>(waitMs, 0)) * perMs;
-  const std::uint64_t wakeAt = startAt - std::min<std::uint64_t>(startAt - measuredAt, 6 * perMs);
-  if (SDL_GetPerformanceCounter() < wakeAt)
-    SDL_Delay(static_cast<Uint32>((wakeAt - SDL_GetPerformanceCounter()) / perMs));
-  for (;;) {
-    pa_threaded_mainloop_lock(mainloop);
-    pa_usec_t now = 0;
-    const bool heardNow =
-        pa_stream_get_time(stream, &now) == 0 &&
-        static_cast<std::int64_t>(now * static_cast<std::uint64_t>(rate) / 1000000) >= startsAt;
-    pa_threaded_mainloop_unlock(mainloop);
-    if (heardNow || SDL_GetPerformanceCounter() > startAt + kStartTimeoutMilliseconds * perMs) break;
+  // Asleep until just before, then watching the counter: the clock must start on the frame.
+  const std::uint64_t startAt = measuredAt + static_cast<std::uint64_t>(std::max<std::int64_t>(waitUs, 0)) *
+                                                 SDL_GetPerformanceFrequency() / 1000000;
+  if (startAt > SDL_GetPerformanceCounter() + 4 * perMs)
+    SDL_Delay(static_cast<Uint32>((startAt - SDL_GetPerformanceCounter()) / perMs - 4));
+  while (SDL_GetPerformanceCounter() < startAt) {
   }
   clockZero.store(SDL_GetTicks(), std::memory_order_relaxed);
   clockStarted.store(true, std::memory_order_release);

@@ -1,7 +1,8 @@
-// Keeping the music heard in step, against a fake audio device: it plays in real time from a
-// queue, asks for a block whenever the queue has drained to its level (so it mixes ahead by
-// that queue), and plays silence when a stalled mixing thread leaves it dry. What is checked is
-// what a listener hears: the music against the clock, less the device's own fixed queue.
+// Keeping the music heard in step, two ways. Through SDL, against a fake audio device: it plays
+// in real time from a queue, asks for a block whenever the queue has drained to its level (so it
+// mixes ahead by that queue), and plays silence when a stalled mixing thread leaves it dry. What
+// is checked is what a listener hears: the music against the clock, less the device's own fixed
+// queue. Through a sound server that says what it plays, against a fake server (further down).
 #include "platform/music_step.h"
 
 #include <gtest/gtest.h>
@@ -282,7 +283,8 @@ struct ServerSetup {
   double wakeMaxMs = 0;        // and at most
   double queueMs = 250;        // what the server holds queued, and waits for once dry
   double startLateMs = 0;      // the clock's zero taken this late after the music is first heard
-  double reportErrorMs = 0.5;  // a report is off by up to this either way
+  double reportErrorMs = 0.5;  // a report is off by up to this either way (and says so)
+  bool writesOver = true;      // a move may write over what the sink has not yet taken
 };
 
 class FakeServer {
@@ -318,14 +320,14 @@ class FakeServer {
   double queued() const { return static_cast<double>(heard_.streamWritten) - heardFrame_; }
   // The server's own queue: what its sink has not yet taken. The sink takes sound a chunk at a
   // time from its phase on, so the server asks for a chunk's worth at once.
-  double queuedInServer() const {
+  double takenFrame() const {
     const double chunk = static_cast<double>(kBlock) * setup_.blocksPerReport;
     const double phase = setup_.phaseMs * kFramesPerMs;
     const double taken =
         heardFrame_ < phase ? heardFrame_ : (std::floor((heardFrame_ - phase) / chunk) + 1) * chunk + phase;
-    return static_cast<double>(heard_.streamWritten) -
-           std::min(taken, static_cast<double>(heard_.streamWritten));
+    return std::min(taken, static_cast<double>(heard_.streamWritten));
   }
+  double queuedInServer() const { return static_cast<double>(heard_.streamWritten) - takenFrame(); }
 
   void serve(const std::vector<Stall>& stalls) {
     const double target = setup_.queueMs * kFramesPerMs;
@@ -360,9 +362,18 @@ class FakeServer {
     const double error = setup_.reportErrorMs * (static_cast<double>(random_() % 2001) / 1000.0 - 1.0);
     const auto reported = static_cast<std::int64_t>(heardFrame_ + (playing_ ? error * kFramesPerMs : 0));
     const double clockMs = std::floor(nowMs_) - std::floor(originMs_);
-    const std::int64_t move = platform::musicHeardAt(heard_, clockMs, reported);
+    // The clock is read in whole ms.
+    // What the sink has not yet taken may be written over, from 10 ms past it.
+    const auto from = static_cast<std::int64_t>(std::ceil(takenFrame())) + kRate / 100;
+    const bool over = setup_.writesOver && from < heard_.streamWritten;
+    const std::int64_t move =
+        platform::musicHeardAt(heard_, clockMs, reported, setup_.reportErrorMs + 1, over ? from : -1);
     if (move == 0) return;
     moves_.push_back({nowMs_, 1000.0 * static_cast<double>(move) / kRate});
+    if (over) {
+      while (!segments_.empty() && segments_.back().stream >= from) segments_.pop_back();
+      segments_.push_back({from, platform::musicFrameAt(heard_, from)});
+    }
     decoderFrame_ = platform::musicFrameAt(heard_, heard_.streamWritten);  // the decoder seeks
   }
 
@@ -422,19 +433,25 @@ class FakeServer {
 constexpr double kHeardTolerance = 10;
 
 TEST(MusicHeard, NothingMovesWhileTheServerNeverRunsDryWhateverItsPhaseAndChunks) {
-  const std::pair<double, double> wakes[] = {{0, 0}, {0, 15}, {25, 45}};
+  // Wake-ups late by up to 15 ms, or by 25 to 45 ms on a busy machine, where the reports too come
+  // back late and are that much less certain.
+  struct Wake {
+    double minMs, maxMs, reportErrorMs;
+  };
+  const Wake wakes[] = {{0, 0, 0.5}, {0, 15, 0.5}, {25, 45, 6}};
   for (double phaseMs : {0.0, 5.0, 10.0, 25.0, 45.0, kBlockMs}) {
     for (int blocksPerReport : {1, 2, 3, 4}) {
-      for (const auto& [wakeMinMs, wakeMaxMs] : wakes) {
+      for (const auto& [wakeMinMs, wakeMaxMs, reportErrorMs] : wakes) {
         FakeServer server({.phaseMs = phaseMs,
                            .blocksPerReport = blocksPerReport,
                            .wakeMinMs = wakeMinMs,
                            .wakeMaxMs = wakeMaxMs,
-                           .startLateMs = 2});
+                           .startLateMs = 2,
+                           .reportErrorMs = reportErrorMs});
         server.run(30000);
-        const auto where = ::testing::Message()
-                           << "phase " << phaseMs << " ms, " << blocksPerReport
-                           << " blocks a report, wake-ups " << wakeMinMs << "-" << wakeMaxMs;
+        const auto where = ::testing::Message() << "phase " << phaseMs << " ms, " << blocksPerReport
+                                                << " blocks a report, wake-ups " << wakeMinMs << "-"
+                                                << wakeMaxMs << " ms, reports off by " << reportErrorMs;
         ASSERT_TRUE(server.started()) << where;
         EXPECT_EQ(server.silentMs(), 0) << where;
         EXPECT_EQ(server.moves().size(), 0u) << where;
@@ -449,31 +466,39 @@ TEST(MusicHeard, AStallThatLeavesTheServerDryIsTakenBackByOneMoveOfItsSize) {
   const std::vector<Stall> stalls{{3000, 120}, {6000, 300}, {9000, 450}, {12000, 800}, {15000, 1500}};
   for (double phaseMs : {0.0, 25.0, kBlockMs}) {
     for (int blocksPerReport : {1, 4}) {
-      FakeServer server({.phaseMs = phaseMs, .blocksPerReport = blocksPerReport, .wakeMaxMs = 5});
-      server.run(19000, stalls);
-      const auto where = ::testing::Message()
-                         << "phase " << phaseMs << " ms, " << blocksPerReport << " blocks a report";
-      EXPECT_GT(server.silentMs(), 1500) << where;
-      EXPECT_LE(std::abs(server.worstLag(0, 3300)), kHeardTolerance) << where;
-      // The first stall is ridden out; each other one leaves a silence, and one move forward
-      // takes back just that.
-      for (std::size_t i = 0; i < stalls.size(); ++i) {
-        const double nextMs = i + 1 < stalls.size() ? stalls[i + 1].atMs : 19000;
-        const auto where2 = ::testing::Message(where) << ", stall " << stalls[i].lengthMs;
-        const double silentMs = server.silentMsWithin(stalls[i].atMs, nextMs);
-        std::vector<std::pair<double, double>> moves;
-        for (const auto& move : server.moves())
-          if (move.first >= stalls[i].atMs && move.first < nextMs) moves.push_back(move);
-        if (i == 0) {
-          EXPECT_EQ(silentMs, 0) << where2;
-          EXPECT_EQ(moves.size(), 0u) << where2;
-          continue;
+      for (bool writesOver : {true, false}) {
+        FakeServer server({.phaseMs = phaseMs,
+                           .blocksPerReport = blocksPerReport,
+                           .wakeMaxMs = 5,
+                           .writesOver = writesOver});
+        server.run(19000, stalls);
+        const auto where = ::testing::Message() << "phase " << phaseMs << " ms, " << blocksPerReport
+                                                << " blocks a report, writes over " << writesOver;
+        EXPECT_GT(server.silentMs(), 1500) << where;
+        EXPECT_LE(std::abs(server.worstLag(0, 3300)), kHeardTolerance) << where;
+        // The first stall is ridden out; each other one leaves a silence, and one move forward
+        // takes back just that.
+        for (std::size_t i = 0; i < stalls.size(); ++i) {
+          const double nextMs = i + 1 < stalls.size() ? stalls[i + 1].atMs : 19000;
+          const auto where2 = ::testing::Message(where) << ", stall " << stalls[i].lengthMs;
+          const double silentMs = server.silentMsWithin(stalls[i].atMs, nextMs);
+          std::vector<std::pair<double, double>> moves;
+          for (const auto& move : server.moves())
+            if (move.first >= stalls[i].atMs && move.first < nextMs) moves.push_back(move);
+          if (i == 0) {
+            EXPECT_EQ(silentMs, 0) << where2;
+            EXPECT_EQ(moves.size(), 0u) << where2;
+            continue;
+          }
+          ASSERT_EQ(moves.size(), 1u) << where2;
+          EXPECT_GT(silentMs, 0) << where2;
+          EXPECT_LE(std::abs(moves[0].second - silentMs), kHeardTolerance) << where2;
+          // Once the moved music is heard (past what the sink took, or past the whole queue), it is
+          // on the clock again.
+          const double heardAfterMs = writesOver ? kBlockMs * blocksPerReport + 20 : 500;
+          EXPECT_LE(std::abs(server.worstLag(moves[0].first + heardAfterMs, nextMs)), kHeardTolerance)
+              << where2;
         }
-        ASSERT_EQ(moves.size(), 1u) << where2;
-        EXPECT_GT(silentMs, 0) << where2;
-        EXPECT_LE(std::abs(moves[0].second - silentMs), kHeardTolerance) << where2;
-        // Once the moved music is heard, past what was queued, it is on the clock again.
-        EXPECT_LE(std::abs(server.worstLag(moves[0].first + 500, nextMs)), kHeardTolerance) << where2;
       }
     }
   }
