@@ -1,7 +1,8 @@
 // The soundtrack played through a PulseAudio server (or PipeWire's, which speaks the same
 // protocol), decoded by libmpg123. The server says which frame of the stream it is playing, so
 // the music heard is measured against the show's clock and moved only when it really slipped
-// (see music_heard.h). SDL's audio cannot say how much sound its device holds queued.
+// (see music_heard.h); a move writes over what the server holds queued, so it is heard at
+// once. SDL's audio cannot say how much sound its device holds queued.
 //
 //   if (platform::connectPulseMusic()) platform::playPulseMusic(file, "Vantorel.mp3");
 //   else ... another way to play, or silence ...
