@@ -7,12 +7,14 @@
 #   with nothing on stderr, through the server and through SDL;
 # - with no sound server and no sound card: one line on stderr, the player's own, and the show
 #   plays.
+# shellcheck source=tests/e2e/common.sh
 source "$(dirname "$0")/common.sh"
 source "$SOURCE_DIR/tests/e2e/xvfb.sh"
 source "$SOURCE_DIR/tests/e2e/pulse.sh"
 player="$BUILD_DIR/player/player_windowed"
-PULSE_PID= PLAYER_PID= RECORDER_PID=
+PULSE_PID='' PLAYER_PID='' RECORDER_PID=''
 # Runs after Xvfb's own clean-up, which start_xvfb registers later.
+# shellcheck disable=SC2016
 on_exit 'kill $PLAYER_PID $RECORDER_PID $PULSE_PID 2>/dev/null; wait'
 start_xvfb 320x180 || exit 1
 unset SDL_AUDIODRIVER PULSE_SERVER
@@ -88,7 +90,7 @@ PY
 # of silence: the soundtrack has a burst in every second.
 check "sound stops when the show ends" python3 -c '
 import sys; data = open(sys.argv[1], "rb").read()[int(sys.argv[2]) + 2 * 13230:]
-sys.exit(0 if len(data) >= 88200 and not any(data) else 1)' "$work/pulse/sink.raw" $ended_at
+sys.exit(0 if len(data) >= 88200 and not any(data) else 1)' "$work/pulse/sink.raw" "$ended_at"
 
 # Cut short: the decoder's warning about the length its header announced is held back.
 check "player starts with a soundtrack cut short (PulseAudio)" start_player cut-short stream_on_sink \
@@ -97,8 +99,8 @@ sleep 2
 end_with_escape "$PLAYER_PID"; status=$?
 check "Escape ends the show with status 0 (cut short, PulseAudio)" test $status -eq 0
 check "nothing on stderr (cut short, PulseAudio)" test ! -s "$work/cut-short/stderr"
-kill $PULSE_PID
-wait $PULSE_PID 2>/dev/null
+kill "$PULSE_PID"
+wait "$PULSE_PID" 2>/dev/null
 PULSE_PID=
 unset PULSE_SERVER PULSE_LATENCY_MSEC
 
@@ -126,7 +128,7 @@ else
     [ $driver = default ] || export SDL_AUDIODRIVER=$driver
     check "player starts without a sound device ($driver)" start_player "none-$driver" said_so
     sleep 1  # the show plays on in silence
-    check "still playing without a sound device ($driver)" kill -0 $PLAYER_PID
+    check "still playing without a sound device ($driver)" kill -0 "$PLAYER_PID"
     end_with_escape "$PLAYER_PID"; status=$?
     check "Escape ends the show with status 0 ($driver)" test $status -eq 0
     check "one line on stderr, the player's own ($driver)" \
