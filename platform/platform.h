@@ -3,13 +3,16 @@
 //
 //   platform::Display display;
 //   if (!platform::openDisplay({.switchTo720p = false}, display)) return 1;  // says why on stderr
-//   ... GL calls through <epoxy/gl.h> ...
+//   ... GL calls through player/gl_api.h (libepoxy) ...
 //   platform::present();
 //
 // The player uses exactly these operations; showtool and the GL tests use openOffscreen().
-// Video, context and exit are in sdl_video.cpp, messages, keys, the clock and the watch during
-// long driver work in sdl_input.cpp, signals in stop_signals.cpp, the music in sdl_audio.cpp, the
-// players' own X11 connection in x11_watch.cpp.
+// The display, window, context and exit are in sdl_video.cpp (the window and context the
+// preview shares in show_window.cpp); messages, keys, the clock and the watch over long
+// driver work in sdl_input.cpp (the watch's thread in busy_watch.cpp, its own X11 connection
+// in x11_watch.cpp); signals in stop_signals.cpp; the music in sdl_audio.cpp (kept up with the
+// clock by music_step.cpp). The preview's window, events and music are a seam of their own:
+// preview.h.
 #pragma once
 
 #include <cstdint>
@@ -63,12 +66,14 @@ bool escapePressed();
 // first is still pending ends the process at once.
 int stopSignal();
 
-// Opens the default audio device at 44100 Hz and starts "fileName" (relative to the working
-// directory) playing once from the start. Only a regular file is opened. No device, or a file
-// that is missing, not a regular file or not playable, prints one line on stderr (and nothing
-// else: the audio libraries' own messages are held back); the show goes on in silence.
-// The show's clock starts as this returns: whenever the music falls behind that clock (the
-// device ran dry on a busy machine), it is moved forward to catch up.
+// Opens the user's sound server where one answers (else the default audio device, through SDL,
+// at 44100 Hz) and starts "fileName" (relative to the working directory) playing once from the
+// start. Only a regular file is opened. No device, or a file that is missing, not a regular file
+// or not playable, prints one line on stderr (and nothing else: the audio libraries' own
+// messages are held back); the show goes on in silence.
+// The show's clock starts as this returns (through the server, as the music's first frame is
+// heard): whenever the music falls behind that clock (the device ran dry on a busy machine), it
+// is moved forward to catch up.
 void startMusic(const char* fileName);
 
 // Brackets driver work during loading that may take long and cannot be cut short: a program's
