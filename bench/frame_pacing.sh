@@ -15,7 +15,7 @@
 # player_windowed) may be another build's player, to compare. --cold-only stops after the first
 # whole show. On a shared machine, read the CPU-time figures: wall times follow the load.
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 skip_show="" skip_escape="" cold_only="" positional=()
 for arg in "$@"; do
   case $arg in
@@ -35,11 +35,16 @@ done
 work=$(mktemp -d)
 source tests/e2e/xvfb.sh
 xvfb_pids=()
+stop_displays() {
+  local p
+  for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
 # start_display SIZE: a private Xvfb, stopped (with the temp dir removed) when the script exits.
 start_display() {
   start_xvfb "$1" || exit 1
   xvfb_pids+=("$XVFB_PID")
-  trap 'for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+  trap stop_displays EXIT
 }
 
 # play LOG [ENV...]: runs the player in $work with the swap log; waits for it to end by itself.
@@ -47,6 +52,7 @@ play() {
   local log=$1
   shift
   rm -f "$log"
+  # shellcheck disable=SC2163  # "$@" are NAME=VALUE settings, exported as they are
   (cd "$work" && export "$@" SDL_AUDIODRIVER=dummy FRAME_LOG="$log" LD_PRELOAD="$preload" && exec "$player" 2>/dev/null)
 }
 
@@ -128,7 +134,9 @@ press() {
 
 if [ -z "$skip_escape" ] && [ "$loading_s" -gt 0 ]; then
   echo "== Escape at 1280x720 (loading took about $loading_s s)"
-  for delay in $(awk -v n="$loading_s" 'BEGIN { for (d = 0.1; d < n; d += n / 12) printf "%.2f ", d }'); do
+  mapfile -t delays < <(awk -v n="$loading_s" \
+    'BEGIN { for (d = 0.1; d < n; d += n / 12) printf "%.2f\n", d }')
+  for delay in "${delays[@]}"; do
     press loading "$delay"
   done
   for delay in 0 1 3; do press show "$delay"; done

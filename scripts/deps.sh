@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # the *_PACKAGES lists are for the scripts that source this
 # Sourced by ./play and ./test: makes sure the Debian packages the build needs are present.
 # As root it installs the missing ones; otherwise it prints the one command to run.
 # usage: ensure_packages pkg...

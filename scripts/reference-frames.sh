@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/update-reference-frames and tests/e2e/reference_frames_test.sh: the
 # manifest of the show's reference frames, and rendering them all.
 #   reference_frame_rows                    # "file beat size" for each frame, in manifest order
@@ -5,8 +6,8 @@
 reference_frames_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/reference-frames"
 
 reference_frame_rows() {
-  local file beat size why
-  while read -r file beat size why; do
+  local file beat size
+  while read -r file beat size _; do
     case $file in '' | '#'*) continue ;; esac
     echo "$file $beat $size"
   done <"$reference_frames_dir/manifest.txt"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the end-to-end tests: counts named checks and ends with the summary line.
 #   check "what is checked" test -s out.png
 #   finish_checks        # prints "N passed, M failed"; fails when any check failed

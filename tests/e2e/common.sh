@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced first by every end-to-end test: the programs' paths, a private work folder, one exit
 # trap that runs the test's clean-up (newest first) and then removes the folder, the named
 # checks, and the Escape key press that ends a player or the preview.
@@ -5,7 +6,9 @@
 #   on_exit 'umount "$work/small" 2>/dev/null'   # more clean-up, before the folder goes
 #   end_with_escape "$PLAYER_PID"; status=$?     # presses Escape, waits, gives its status
 set -u
+# shellcheck disable=SC2034  # for the tests that source this
 showtool="$BUILD_DIR/tools/showtool/showtool"
+# shellcheck disable=SC2034  # for the tests that source this
 fixture="$SOURCE_DIR/tests/fixtures/tone.mp3"
 work=$(mktemp -d)
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by end-to-end tests that run the players on real desktops: private X servers, window
 # managers with their panels, weston with Xwayland, and what a user sees of them. Every process
 # started here is registered and stopped by its process id (with its descendants, such as the
@@ -22,10 +23,11 @@ descendants() {  # descendants PID: every process below PID, deepest first
 }
 
 stop_started() {  # stops every registered process, newest first, and forgets them
-  local i pid all=()
+  local i pid below all=()
   for ((i = ${#STARTED_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${STARTED_PIDS[i]}
-    all+=($(descendants "$pid") "$pid")
+    mapfile -t below < <(descendants "$pid")
+    all+=("${below[@]}" "$pid")
   done
   STARTED_PIDS=()
   [ ${#all[@]} -gt 0 ] || return 0
@@ -57,7 +59,8 @@ wait_for_x() {  # wait_for_x: until the server at $DISPLAY answers
 
 # Xorg with the dummy video driver: a real RandR mode switch, as on a desktop with a monitor.
 start_xorg_dummy() {
-  local n attempt
+  local n
+  # shellcheck disable=SC2154  # $work is common.sh's, which the caller sources first
   cat >"$work/xorg.conf" <<'CONF'
 Section "ServerFlags"
   Option "DontVTSwitch" "true"
@@ -90,7 +93,7 @@ EndSection
 CONF
   # Another test may take the same free number at once: then this server exits (the display is
   # locked) and another number is tried.
-  for attempt in $(seq 10); do
+  for _ in $(seq 10); do
     n=$(free_display $((170 + RANDOM % 30)) 199 || free_display 170 199) || return 1
     setsid Xorg ":$n" -config "$work/xorg.conf" -logfile "$work/xorg.log" -noreset -nolisten tcp \
       -novtswitch -sharevts >/dev/null 2>&1 &
@@ -185,7 +188,9 @@ wait_for_shell() {  # until weston has started its desktop shell (the panel)
 # True when the picture is nothing but the loading bar, centred and sized for the whole picture
 # (loading_bar_seen.py says what it saw otherwise).
 loading_bar_seen() {  # loading_bar_seen PICTURE
-  local size
+  local size width height
   size=$(identify -format '%w %h' "$1") || return 1
-  convert "$1" -alpha off -depth 8 rgb:- | python3 "$SOURCE_DIR/tests/e2e/loading_bar_seen.py" $size
+  read -r width height <<<"$size"
+  convert "$1" -alpha off -depth 8 rgb:- |
+    python3 "$SOURCE_DIR/tests/e2e/loading_bar_seen.py" "$width" "$height"
 }

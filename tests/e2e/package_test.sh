@@ -96,7 +96,8 @@ check "nightshow refuses an unknown option" test $? -eq 2
 
 # The cluster scripts, by their installed names, and the showtool they run by default (an
 # option the installed showtool refuses shows which one ran).
-for script in $(grep '^/usr/bin/nightshow-' files); do
+mapfile -t scripts < <(grep '^/usr/bin/nightshow-' files)
+for script in "${scripts[@]}"; do
   check "$script --help" "$script" --help >/dev/null
   check "$script has a page" man -w "$(basename "$script")" >/dev/null
 done

@@ -69,14 +69,14 @@ done
 # Signals end the show as Escape does, with the status of a process that signal ended. SIGINT
 # needs job control: a background job of a non-interactive shell starts with it ignored.
 check "player starts (sigterm)" start_player sigterm
-kill -TERM $PLAYER_PID
-wait $PLAYER_PID; status=$?
+kill -TERM "$PLAYER_PID"
+wait "$PLAYER_PID"; status=$?
 check "SIGTERM ends the player" test $status -eq 143
 set -m
 check "player starts (sigint)" start_player sigint
 set +m
-kill -INT $PLAYER_PID
-wait $PLAYER_PID; status=$?
+kill -INT "$PLAYER_PID"
+wait "$PLAYER_PID"; status=$?
 check "SIGINT ends the player" test $status -eq 130
 
 # Escape or a signal during loading ends the player there, before the music starts.

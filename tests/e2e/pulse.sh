@@ -1,9 +1,11 @@
+# shellcheck shell=bash
 # Sourced by tests and benchmarks that need a real sound server: starts a private PulseAudio
 # under DIR with one null sink named "probe" (record what is played from "probe.monitor") and
 # points clients at it. The caller stops it: kill $PULSE_PID.
 #   start_pulse "$work/pulse"    # exports PULSE_SERVER; sets PULSE_PID
 start_pulse() {
   local dir=$1
+  # shellcheck disable=SC2174  # only DIR itself holds the cookie; its parents are the caller's
   mkdir -p -m 700 "$dir"
   # HOME and XDG_RUNTIME_DIR keep the server's cookie and state inside DIR.
   XDG_RUNTIME_DIR="$dir" HOME="$dir" setsid pulseaudio -n --daemonize=no --exit-idle-time=-1 \

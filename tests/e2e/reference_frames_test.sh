@@ -24,7 +24,7 @@ matches_reference() {
   [ -e "$reference" ] && cp "$reference" "$out/$stem.reference.png"
   [ -e "$work/$stem.difference.png" ] && cp "$work/$stem.difference.png" "$out/$stem.difference.png"
   echo "$name: $how" >&2
-  echo "  see $(cd "$out" && ls -d "$PWD/$stem".*.png | tr '\n' ' ')" >&2
+  echo "  see $(cd "$out" && find "$PWD" -maxdepth 1 -name "$stem.*.png" | sort | tr '\n' ' ')" >&2
   return 1
 }
 
@@ -40,8 +40,8 @@ while read -r file _ _; do
 done < <(reference_frame_rows)
 
 # Every reference is in the manifest, so none lies there unchecked.
-check "the manifest lists every reference frame" test \
-  "$(printf '%s\n' "${names[@]}" | sort)" = "$(cd "$reference_frames_dir" && ls -- *.png | sort)"
+check "the manifest lists every reference frame" test "$(printf '%s\n' "${names[@]}" | sort)" = \
+  "$(find "$reference_frames_dir" -maxdepth 1 -name '*.png' -printf '%f\n' | sort)"
 
 # The comparison can fail: one scene's middle against another's does, leaving the three
 # pictures where the message says.

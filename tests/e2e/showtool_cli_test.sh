@@ -48,7 +48,8 @@ while IFS='|' read -r name environment arguments; do
   if [ "$environment" = "-" ]; then
     check "$name" fails_cleanly -- "$@"
   else
-    check "$name" fails_cleanly $environment -- "$@"
+    read -ra settings <<<"$environment"
+    check "$name" fails_cleanly "${settings[@]}" -- "$@"
   fi
 done <<CASES
 no command|-|

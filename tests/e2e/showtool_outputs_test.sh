@@ -5,6 +5,7 @@
 # a success is read back, a set of files is complete or absent, and a full disk, a size beyond the memory limit or a
 # doubtful soundtrack is one line. Each case runs in an empty directory of its own; the table
 # gives the exit status, the one line on stderr ("-": none) and what must be left on disk.
+# shellcheck disable=SC2016  # the quoted code of on_exit, the stand-ins and the table runs later
 source "$(dirname "$0")/common.sh"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 on_exit 'umount "$work/small" 2>/dev/null'
@@ -17,8 +18,11 @@ segment() { "$showtool" capture --from 100 --to 100.1 --size 16x9 --quiet --shar
 is_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]; }
 frames_in() { ffprobe -v error -select_streams v -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$1"; }
 has_sound() { [ -n "$(ffprobe -v error -select_streams a -show_entries stream=codec_type -of csv=p=0 "$1")" ]; }
-left() { [ "$(ls -A | xargs)" = "$*" ]; }  # exactly these names are left (in ls order)
+names_left() { find . -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | xargs; }
+left() { [ "$(names_left)" = "$*" ]; }  # exactly these names are left (in sorted order)
+# shellcheck disable=SC2034  # the table's commands use it
 name255=$(printf 'n%.0s' {1..251}).png
+# shellcheck disable=SC2034  # the table's commands use it
 name256=$(printf 'n%.0s' {1..252}).png
 
 # Stand-in encoders on PATH; each knows the output ffmpeg would write (its last argument).
@@ -59,7 +63,7 @@ while IFS='|' read -r name setup command status message leftover; do
   check "$name: leaves what it should" test $leftover_ok -eq 0
   if [ $got -ne "$status" ] || [ $leftover_ok -ne 0 ]; then
     sed "s/^/  $name stderr: /" "$work/stderr" >&2
-    echo "  $name left: $(ls -A | xargs)" >&2
+    echo "  $name left: $(names_left)" >&2
   fi
   cd "$work" || exit 1
 done <<'CASES'

@@ -59,6 +59,7 @@ CASES
 
 # Files that only look alike are written.
 rm -rf case && cp -a files case && cd case || exit 1
+# shellcheck disable=SC2016  # $0 and $? are the inner shell's
 check "different pictures are compared into a new difference picture" \
   sh -c '"$0" compare a.png b.png --difference diff.png >/dev/null 2>&1; test $? -eq 1 && test -s diff.png' "$showtool"
 check "a join beside its soundtrack is written" \

@@ -9,14 +9,16 @@
 source "$(dirname "$0")/common.sh"
 export SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 XVFB_PID="" PREVIEW_PID=""
+# shellcheck disable=SC2016  # expanded when the test exits
 on_exit '[ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null'
+# shellcheck disable=SC2016  # expanded when the test exits
 on_exit '[ -n "$PREVIEW_PID" ] && kill "$PREVIEW_PID" 2>/dev/null && wait "$PREVIEW_PID" 2>/dev/null'
 
 # A private Xvfb on a display number derived from this shell's id, away from the ones other
 # tests scan, trying the next one if another server took it first.
 start_private_xvfb() {
-  local n=$((300 + $$ % 400)) tries
-  for tries in $(seq 20); do
+  local n=$((300 + $$ % 400))
+  for _ in $(seq 20); do
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
     setsid Xvfb ":$n" -screen 0 320x180x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
@@ -78,6 +80,7 @@ press() { xdotool key --clearmodifiers "$@"; }
 # The window's picture as raw RGB at the internal size: the preview scales by a whole number
 # with nearest pixels, so every block of the window is one rendered pixel.
 grab() {
+  # shellcheck disable=SC2034  # the eval below sets SCREEN too; local keeps it here
   local X Y WIDTH HEIGHT SCREEN
   eval "$(xdotool getwindowgeometry --shell "$window")"
   ffmpeg -loglevel error -y -f x11grab -draw_mouse 0 -video_size "${WIDTH}x$HEIGHT" -i "$DISPLAY+$X,$Y" \

@@ -55,7 +55,7 @@ PY
 # Frame n of a 30 fps capture is the still at n / 30 seconds: same pixels, same PNG bytes.
 run capture --fps 30 --from 20 --to 20.2 --size 16x9 --frames frames30 --quiet
 check "capture --frames succeeds" test $? -eq 0
-check "capture --frames writes the span's frames" test "$(ls frames30 | tr '\n' ' ')" = \
+check "capture --frames writes the span's frames" test "$(cd frames30 && printf '%s ' *)" = \
   "frame_000600.png frame_000601.png frame_000602.png frame_000603.png frame_000604.png frame_000605.png "
 for n in 600 605; do
   run still --seconds "$(python3 -c "print(repr($n / 30))")" --size 16x9 --out "still-$n.png"
@@ -66,7 +66,8 @@ done
 # the cut into scene 13 (which keeps scene 10's last uEgg) and beyond.
 run capture --fps 1 --from 0 --to 104 --size 16x9 --frames from-start --quiet
 run capture --fps 1 --from 85 --to 104 --size 16x9 --frames from-late --quiet
-check "late capture has frames 85 to 103" test "$(ls from-late | wc -l)" -eq 19
+check "late capture has frames 85 to 103" \
+  test "$(find from-late -mindepth 1 -maxdepth 1 ! -name '.*' | wc -l)" -eq 19
 same=0
 for f in from-late/*.png; do cmp -s "$f" "from-start/$(basename "$f")" && same=$((same + 1)); done
 check "late capture equals the capture from the start" test $same -eq 19

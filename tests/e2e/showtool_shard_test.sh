@@ -15,13 +15,16 @@ run() { "$showtool" "$@" 2>>"$work/stderr"; }
 span=(--fps 10 --from 10 --to 11 --size 16x9 --quiet)
 run capture "${span[@]}" --frames whole-frames
 for k in 0 1 2; do run capture "${span[@]}" --shard $k/3 --frames shard-frames; done
-check "shards write the span's ten frames" test "$(ls shard-frames | wc -l)" -eq 10
+check "shards write the span's ten frames" \
+  test "$(find shard-frames -mindepth 1 -maxdepth 1 ! -name '.*' | wc -l)" -eq 10
 check "shard frames equal the whole capture's" diff -r whole-frames shard-frames
 
 # --dry-run: the span line scripts read, then every shard with its frames and cost share.
 plan=$("$showtool" capture "${span[@]}" --shard 1/3 --frames unused --dry-run 2>>"$work/stderr")
+# shellcheck disable=SC2001  # per line of the plan
 check "dry run lists the span and every shard" test "$(sed 's/: .*//' <<<"$plan" | tr '\n' ,)" = \
   "span,shard 0/3,shard 1/3,shard 2/3,"
+# shellcheck disable=SC2016  # awk's fields
 check "dry run shards hold the span's frames and its whole cost" awk -F', ' '
   /^span:/ { span = $2 + 0 }
   /^shard/ { frames += $2; share += $3 }

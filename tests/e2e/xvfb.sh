@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced (after common.sh) by end-to-end tests that need a real window, and by the benchmarks
 # that play the show: starts a private Xvfb on a free display, stopped when the test's shell
 # exits (a benchmark stops XVFB_PID itself).
@@ -17,7 +18,8 @@ start_xvfb() {
   fi  # else (the benchmarks) the caller stops XVFB_PID itself
   for _ in $(seq 100); do
     if [ -s "$number_file" ]; then
-      export DISPLAY=":$(cat "$number_file")"
+      DISPLAY=":$(cat "$number_file")"
+      export DISPLAY
       rm -f "$number_file"
       return 0
     fi
