@@ -110,11 +110,11 @@ std::vector<std::string> joinArguments(const std::string& listPath, const Captur
 int runJoin(const JoinOptions& options) {
   if (options.out.empty()) throw ToolError("give the joined video's name with --out FILE");
   if (options.segments.empty()) throw ToolError("give the segments to join");
-  refuseUnwritableVideoName(options.out, "--out");
   const MusicChoice music = chooseMusic(options.music);
   std::vector<NamedFile> inputs = {{"the soundtrack", music.path}};
   for (const std::string& path : options.segments) inputs.push_back({"the segment", path});
   refuseOverlappingFiles({{"--out", options.out}}, inputs);
+  refuseUnwritableVideoName(options.out, "--out");
   AtomicOutput video(options.out);  // an unwritable destination fails before any work
 
   std::vector<NamedSegment> segments;
