@@ -45,4 +45,6 @@ TEST_PACKAGES=(glslang-tools ffmpeg xvfb x11-utils xdotool python3 procps imagem
   # a one-host Slurm cluster for the farm-rendering test
   slurmctld slurmd slurm-client slurm-wlm-basic-plugins munge
   # the package test: it builds the package, checks it, reads its pages and completes
-  "${PACKAGING_PACKAGES[@]}" lintian man-db bash-completion)
+  "${PACKAGING_PACKAGES[@]}" lintian man-db bash-completion
+  # the fuzz tests: clang with libFuzzer and the sanitizers' runtimes
+  clang libclang-rt-14-dev)

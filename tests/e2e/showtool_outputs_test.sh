@@ -94,7 +94,7 @@ frames keep what was there|mkdir fr && echo old >fr/frame_003000.png|(ulimit -f 
 video on a full disk|true|(ulimit -f 1; SIZE=64x36 video --no-audio --out v.mp4)|1|^showtool: cannot write v.mp4: |left
 undecodable default soundtrack|echo 'not music' >Vantorel.mp3|video --out v.mp4|0|^showtool: Vantorel.mp3 cannot be decoded .*--no-audio|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left Vantorel.mp3 v.mp4
 no default soundtrack|true|video --out v.mp4|0|^showtool: no Vantorel.mp3 in the working directory; writing the video in silence|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left v.mp4
-default soundtrack a directory|mkdir Vantorel.mp3|video --out v.mp4|0|^showtool: Vantorel.mp3 is a directory; writing the video in silence|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left Vantorel.mp3 v.mp4
+default soundtrack a directory|mkdir Vantorel.mp3|video --out v.mp4|0|^showtool: Vantorel.mp3: a directory, not a file; writing the video in silence|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left Vantorel.mp3 v.mp4
 default soundtrack a dangling link|ln -s gone.mp3 Vantorel.mp3|video --out v.mp4|0|^showtool: Vantorel.mp3 is a link to nothing; writing the video in silence|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left Vantorel.mp3 v.mp4
 undecodable --audio|echo 'not music' >bad.mp3|video --audio bad.mp3 --out v.mp4|1|^showtool: --audio bad.mp3: cannot be decoded|left bad.mp3
 --audio without sound|still --out pic.png|video --audio pic.png --out v.mp4|1|^showtool: --audio pic.png: holds no sound$|left pic.png
