@@ -154,6 +154,15 @@ for size in 12k 28k; do
     sed 's/^/  full disk: /' full.err >&2
   umount "$work/full"
 done
+# And the joined video's.
+if mount -t tmpfs -o size=12k showtool-test "$work/full" 2>/dev/null; then
+  "$showtool" join --out full/joined.mp4 --no-audio --quiet seg0.mp4 seg1.mp4 seg2.mp4 seg3.mp4 2>full.err
+  check "a join on a full disk fails" test $? -eq 1
+  check "a join on a full disk says so in one line" \
+    grep -qx "showtool: cannot write full/joined.mp4: No space left on device" full.err
+  check "a join on a full disk leaves nothing" test -z "$(ls -A full)"
+  umount "$work/full"
+fi
 
 check "nothing unexpected on stderr" test ! -s "$work/stderr"
 [ -s "$work/stderr" ] && sed 's/^/  stderr: /' "$work/stderr" | head -20 >&2
