@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "tools/showtool/commands/commands.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/core/progress.h"
-#include "tools/showtool/commands/commands.h"
 #include "tools/showtool/media/encoder.h"
 #include "tools/showtool/media/music_file.h"
+#include "tools/showtool/media/segment_file.h"
+#include "tools/showtool/media/segment_set.h"
 #include "tools/showtool/system/child_process.h"
 #include "tools/showtool/system/disk_space.h"
 #include "tools/showtool/system/output.h"
-#include "tools/showtool/media/segment_file.h"
-#include "tools/showtool/media/segment_set.h"
 
 namespace showtool {
 namespace {
