@@ -3,9 +3,14 @@
 // regular file, and the music kept in step with the show's clock from the mixing thread.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/held_stderr.h"
 #include "platform/music_step.h"
