@@ -10,7 +10,7 @@
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/media/segment_set.h"
 #include "tools/showtool/media/segment_tags.h"
-#include "tools/showtool/render/shards.h"
+#include "tools/showtool/plan/shards.h"
 
 namespace {
 
