@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/showtool/render/capture_pipeline.h"
+#include "tools/showtool/plan/span.h"
 
 namespace showtool {
 
