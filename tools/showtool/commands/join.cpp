@@ -25,6 +25,7 @@
 #include "tools/showtool/media/segment_file.h"
 #include "tools/showtool/media/segment_set.h"
 #include "tools/showtool/system/child_process.h"
+#include "tools/showtool/system/disk_space.h"
 #include "tools/showtool/system/output.h"
 
 namespace showtool {
@@ -148,6 +149,9 @@ int runJoin(const JoinOptions& options) {
       if (progress && line.rfind("frame=", 0) == 0) progress->update(std::atoll(line.c_str() + 6));
     });
   }
+  // ffmpeg exits with success when only the end of an MP4 does not fit.
+  if ((run.status != 0 || !run.firstError.empty()) && ranOutOfSpace(video.temporaryPath(), run.firstError))
+    throw ToolError(noSpaceMessage(options.out));
   if (run.status != 0) {
     throw ToolError("cannot write " + options.out + ": ffmpeg failed to join the segments" +
                     (run.firstError.empty() ? "" : ": " + withRequestedNames(run.firstError)));
