@@ -46,3 +46,7 @@ TEST_PACKAGES=(glslang-tools ffmpeg xvfb x11-utils xdotool python3 procps imagem
   slurmctld slurmd slurm-client slurm-wlm-basic-plugins munge
   # the package test: it builds the package, checks it, reads its pages and completes
   "${PACKAGING_PACKAGES[@]}" lintian man-db bash-completion)
+# scripts/build-web: Debian's emscripten (with binaryen and its own clang) builds the page
+# offline; the browser test runs it in Debian's chromium, driven from Node.js.
+WEB_PACKAGES=(emscripten)
+WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium nodejs npm)
