@@ -8,7 +8,7 @@
 //                          music, clock or start screen; `window.nightshow` hands the pixels on
 //
 // Test switches: &missing=NAME treats a WebGL extension as missing; &from=SECONDS starts the
-// show's clock that far in; in still mode &turn=RADIANS, &nudge and &drop=NAME[,NAME] give the
+// show's clock that far in (or window.nightshow.from, for the next start); in still mode &turn=RADIANS, &nudge and &drop=NAME[,NAME] give the
 // variants a frame comparison must notice (see web/still_frame.h).
 (function () {
   'use strict';
@@ -187,9 +187,11 @@
     decodeMusic();
     page.state = 'playing';
     page.runs += 1;
+    page.clockOrigin = undefined;
     document.body.classList.add('playing');
     canvas.focus();
-    const status = await call('nightshow_play', [Number(params.get('from') || 0) * 1000]);
+    const from = page.from !== undefined ? page.from : Number(params.get('from') || 0);
+    const status = await call('nightshow_play', [from * 1000]);
     document.body.classList.remove('playing');
     if (status < 0) return;  // onFailure said why
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
