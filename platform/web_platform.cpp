@@ -31,7 +31,9 @@ EM_JS(int, pretendsMissing, (const char* name),
 // desktop while the page stays responsive.
 // clang-format off
 EM_ASYNC_JS(void, waitForAnimationFrame, (), {
-  await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+  await new Promise(function(resolve) {
+    requestAnimationFrame(function(time) { if (Module.onFrame) Module.onFrame(time); resolve(); });
+  });
 });
 // clang-format on
 

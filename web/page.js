@@ -167,6 +167,11 @@
   };
   setInterval(hold, 250);
 
+  // For the frame-pacing bench: the animation frames of the show, after its clock started.
+  Module.onFrame = (time) => {
+    if (page.state === 'playing' && page.clockOrigin !== undefined) page.frameTimes.push(time);
+  };
+
   // For tests: the show's clock and the music heard, at one instant.
   page.musicSync = () => {
     const now = performance.now();
@@ -188,6 +193,7 @@
     page.state = 'playing';
     page.runs += 1;
     page.clockOrigin = undefined;
+    page.frameTimes = [];
     document.body.classList.add('playing');
     canvas.focus();
     const from = page.from !== undefined ? page.from : Number(params.get('from') || 0);

@@ -1,7 +1,7 @@
 // The page in a real browser: headless Chromium on SwiftShader, driven by puppeteer-core, against
 // the page served on 127.0.0.1. Run by tests/web/web_test.sh, which builds and serves the page.
 //
-//   node browser_checks.js BASE_URL REFERENCE_DIR EVIDENCE_DIR
+//   node browser_checks.js BASE_URL REFERENCE_DIR EVIDENCE_DIR SINGLE_FILE_URL
 //
 // BASE_URL/ holds the page with a short Vantorel.mp3; BASE_URL/silent/ the page without one.
 // Prints one line per check ("ok: ..." or "FAILED: ...") and the frame comparison per scene,
@@ -13,7 +13,7 @@ const puppeteer = require('puppeteer-core');
 const { PNG } = require('pngjs');
 const frames = require('./frame_compare.js');
 
-const [baseUrl, referenceDir, evidenceDir] = process.argv.slice(2);
+const [baseUrl, referenceDir, evidenceDir, singleFileUrl] = process.argv.slice(2);
 const kSize = { width: 160, height: 90 };
 let failures = 0;
 function check(name, ok, detail) {
@@ -153,6 +153,15 @@ async function checkMissingExtension(browser) {
   }
 }
 
+// The page in one file opens straight from the disk, where the three files cannot.
+async function checkSingleFile(browser) {
+  const page = await openPage(browser, singleFileUrl);
+  await stateIs(page, ['ready', 'failed'], 120000);
+  const state = await page.evaluate(() => window.nightshow.state + ' ' + window.nightshow.failure);
+  check('the single-file page opens from file://', state.startsWith('ready'), state);
+  await page.close();
+}
+
 async function checkFrames(browser) {
   const rows = frames.sceneMiddles(referenceDir);
   const page = await openPage(browser, baseUrl + '/index.html?beat=' + rows[0].beat + '&size=160x90');
@@ -201,7 +210,7 @@ async function checkFrames(browser) {
                                            userDataDir: fs.mkdtempSync(path.join(process.env.WORK_DIR || evidenceDir, 'profile-')) });
   try {
     const only = process.env.WEB_CHECKS ? process.env.WEB_CHECKS.split(',') : null;
-    const parts = { extension: checkMissingExtension, frames: checkFrames, play: checkLoadingAndPlay, silent: checkMissingMusic };
+    const parts = { single: checkSingleFile, extension: checkMissingExtension, frames: checkFrames, play: checkLoadingAndPlay, silent: checkMissingMusic };
     for (const [name, run] of Object.entries(parts)) {
       if (only && !only.includes(name)) continue;
       try { await run(browser); } catch (error) { check(name + ' ran to its end', false, error.message); }

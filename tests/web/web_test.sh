@@ -14,7 +14,7 @@ if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   exit 77
 fi
 
-"$SOURCE_DIR/scripts/build-web" --werror --out "$BUILD_DIR/web" >"$work/build.log" 2>&1
+"$SOURCE_DIR/scripts/build-web" --werror --single-file --out "$BUILD_DIR/web" >"$work/build.log" 2>&1
 status=$?
 check "scripts/build-web builds the page" test $status -eq 0
 [ $status -eq 0 ] || { tail -30 "$work/build.log" >&2; finish_checks; exit 1; }
@@ -54,7 +54,8 @@ PY
 rm -rf "$evidence"
 mkdir -p "$evidence"
 NODE_PATH="$driver/node_modules" WORK_DIR="$work" timeout 1500 \
-  node "$here/browser_checks.js" "http://127.0.0.1:$port" "$SOURCE_DIR/tests/reference-frames" "$evidence" |
+  node "$here/browser_checks.js" "http://127.0.0.1:$port" "$SOURCE_DIR/tests/reference-frames" "$evidence" \
+  "file://$BUILD_DIR/web/nightshow.html" |
   tee "$evidence/checks.txt"
 check "every browser check passes" test "${PIPESTATUS[0]}" -eq 0
 finish_checks
