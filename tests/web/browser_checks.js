@@ -114,13 +114,31 @@ async function checkLoadingAndPlay(browser) {
         await page.evaluate(() => window.nightshow.lastEnd === 'stopped' &&
           getComputedStyle(document.getElementById('start')).display !== 'none'));
 
-  // The end: a second showing whose clock starts a second and a half before beat 222.
+  // F goes fullscreen; leaving fullscreen (what a browser does on Escape, keeping the key to
+  // itself) ends the show too.
+  await page.mouse.click(80, 30);
+  await page.waitForFunction(() => window.nightshow.clockOrigin !== undefined, { timeout: 120000, polling: 200 });
+  await page.keyboard.press('f');
+  const entered = await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 30000 })
+    .then(() => true, () => false);
+  check('F goes fullscreen', entered);
+  if (entered) {
+    await page.evaluate(() => document.exitFullscreen());
+    await stateIs(page, ['ready'], 30000);
+    check('leaving fullscreen returns to the start screen',
+          await page.evaluate(() => window.nightshow.lastEnd === 'stopped'));
+  } else {
+    await page.keyboard.press('Escape');
+    await stateIs(page, ['ready'], 30000);
+  }
+
+  // The end: a showing whose clock starts a second and a half before beat 222.
   await page.evaluate(() => { window.nightshow.from = 157; });
   await page.mouse.click(80, 30);
   await stateIs(page, ['playing'], 10000);
   await stateIs(page, ['ready'], 120000);
   check('the end of the show returns to the start screen',
-        await page.evaluate(() => window.nightshow.lastEnd === 'end' && window.nightshow.runs === 2 &&
+        await page.evaluate(() => window.nightshow.lastEnd === 'end' && window.nightshow.runs === 3 &&
           getComputedStyle(document.getElementById('start')).display !== 'none'));
   await page.close();
 }
