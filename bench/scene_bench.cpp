@@ -22,6 +22,7 @@
 #include "player/gpu_resources.h"
 #include "player/show_sequence.h"
 #include "show/passes.h"
+#include "show/program_table.h"
 #include "show/timeline.h"
 #include "tests/support/gl_rig.h"
 
@@ -42,9 +43,9 @@ player::GpuState& showAt(int width, int height) {
     rig::ensureContext();
     gpu.screenWidth = width;
     gpu.screenHeight = height;
-    for (int i = 0; i < 25; ++i) player::buildProgram(gpu, i);
+    for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu, i);
     player::createRenderTargets(gpu);
-    player::renderFrame(gpu, 0.0f, 0.0f, true);
+    player::renderFrame(gpu, 0.0f, 0.0f, player::FrameMode::kWarmUp);
   }
   return gpu;
 }
@@ -86,7 +87,7 @@ void scenePasses(benchmark::State& state, float beats) {
 void wholeFrame(benchmark::State& state, float beats) {
   player::GpuState& gpu = showAt(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   timeFrames(state, [&] {
-    player::renderFrame(gpu, beats / player::kBeatsPerSecond, beats, false);
+    player::renderFrame(gpu, beats / player::kBeatsPerSecond, beats, player::FrameMode::kShow);
     glFinish();
   });
 }

@@ -3,12 +3,15 @@
 //
 //   platform::Display display;
 //   if (!platform::openDisplay({.switchTo720p = false}, display)) return 1;  // says why on stderr
-//   ... GL calls through <epoxy/gl.h> ...
+//   ... GL calls through player/gl_api.h (libepoxy) ...
 //   platform::present();
 //
 // The player uses exactly these operations; showtool and the GL tests use openOffscreen().
-// Video, context and exit are in sdl_video.cpp, messages, keys and the clock in
-// sdl_input.cpp, signals in stop_signals.cpp, the music in sdl_audio.cpp.
+// The display, window, context and exit are in sdl_video.cpp (the window and context the
+// preview shares in show_window.cpp); messages, keys, the clock and the watch over long
+// driver work in sdl_input.cpp (the watch's thread in busy_watch.cpp); signals in
+// stop_signals.cpp; the music in sdl_audio.cpp (kept up with the clock by music_step.cpp).
+// The preview's window, events and music are a seam of their own: preview.h.
 #pragma once
 
 #include <cstdint>

@@ -1,30 +1,33 @@
 #include "player/first_draws.h"
 
+#include <initializer_list>
+
 #include "player/frame_renderer.h"
+#include "player/gl_dialect.h"
 #include "show/passes.h"
 
 namespace player {
 
-FrameResult drawEveryPassOnce(GpuState& gpu, const std::function<bool()>& stopRequested) {
+void drawEveryPassOnce(GpuState& gpu) {
   bool drawn[show::kPassCount] = {};
-  FrameResult result = FrameResult::kDrawn;
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 1, 1);
   for (int list : {show::kCityPassList, show::kWaterPassList}) {
-    for (int n = 0; n < show::PassLists[list] && result == FrameResult::kDrawn; ++n) {
+    for (int n = 0; n < show::PassLists[list]; ++n) {
       const int pass = show::PassLists[list + 1 + n];
       if (drawn[pass]) continue;
       drawn[pass] = true;
+      beginDebugGroup(show::PassName[pass]);
       useProgramAndInputs(gpu, pass);
       drawPass(gpu, pass);
-      // The driver may generate code when the draw runs, not when it is queued.
-      glFinish();
-      if (stopRequested()) result = FrameResult::kStopped;
+      endDebugGroup();
     }
   }
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, gpu.screenWidth, gpu.screenHeight);
-  return result;
+  // The driver may generate code when the draws run, not when they are queued: done here,
+  // that work falls within the caller's watch, not in the next loading frame.
+  glFinish();
 }
 
 }  // namespace player

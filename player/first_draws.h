@@ -4,7 +4,7 @@
 // program first appears (the water's first frame froze for most of a second on a first run),
 // and in a draw of one pixel instead of one over the whole screen.
 //
-//   if (player::drawEveryPassOnce(gpu, stopRequested) == player::FrameResult::kStopped) return;
+//   player::drawEveryPassOnce(gpu);
 //
 // Called before the warm-up frame, which then writes every texel of the generated textures.
 // Nothing shown changes: the pixel it writes in any other target is written again by a frame
@@ -13,15 +13,12 @@
 // the input units every pass of the program sets to the same values.
 #pragma once
 
-#include <functional>
-
 #include "player/gpu_state.h"
-#include "player/runtime.h"
 
 namespace player {
 
-// Asks stopRequested() after each draw has finished; returns kStopped at the first yes. Leaves
-// the scissor test off and the viewport over the whole screen, as the loading bar expects.
-FrameResult drawEveryPassOnce(GpuState& gpu, const std::function<bool()>& stopRequested);
+// Returns once every draw has finished. Leaves the scissor test off and the viewport over the
+// whole screen, as the loading bar expects.
+void drawEveryPassOnce(GpuState& gpu);
 
 }  // namespace player

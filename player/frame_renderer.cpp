@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "player/curves.h"
+#include "player/gl_dialect.h"
 #include "show/passes.h"
+#include "show/program_table.h"
 #include "show/render_targets.h"
 #include "show/string_table.h"
 #include "show/timeline.h"
@@ -63,17 +65,11 @@ void setCurveUniform(GLint location, int componentCount, const float* values) {
   }
 }
 
-// A pass into a static target: a generator of a texture, drawn in the warm-up frame only.
-bool generatesTexture(int pass) {
-  const int slot = show::PassTable[pass].targetSlot;
-  return slot != show::kScreenSlot && show::RenderTargetTable[slot - 1].isStatic != 0;
-}
-
-bool skipped(int pass, bool warmUp) {
+bool skipped(int pass, FrameMode mode) {
   // Static targets hold the generated textures, made once in the warm-up frame; the screen is
   // not shown during loading.
-  if (warmUp) return show::PassTable[pass].targetSlot == show::kScreenSlot;
-  return generatesTexture(pass);
+  if (mode == FrameMode::kWarmUp) return show::PassTable[pass].targetSlot == show::kScreenSlot;
+  return show::drawsStaticTarget(pass);
 }
 
 show::TargetSize passTargetSize(const GpuState& gpu, int slot) {
@@ -81,46 +77,16 @@ show::TargetSize passTargetSize(const GpuState& gpu, int slot) {
   return show::renderTargetSize(slot - 1, gpu.screenWidth, gpu.screenHeight);
 }
 
-// Returns false when the show was asked to end between two bands.
-bool drawInBands(GpuState& gpu, int pass, const std::function<bool()>* stopRequested) {
+void drawInBands(GpuState& gpu, int pass) {
   const show::TargetSize size = bindPassTarget(gpu, pass);
-  if (size.width <= 0 || size.height <= 0) return true;
+  if (size.width <= 0 || size.height <= 0) return;
   const int rows = std::max(1, kBandPixels / size.width);
   glEnable(GL_SCISSOR_TEST);
-  bool stopped = false;
   for (int y = 0; y < size.height; y += rows) {
-    if (y > 0 && stopRequested) {
-      // Draws are queued: only a finished band makes the request's answer end the loading
-      // within one band.
-      glFinish();
-      stopped = (*stopRequested)();
-      if (stopped) break;
-    }
     glScissor(0, y, size.width, rows);
-    glRecti(-1, -1, 1, 1);
+    drawFullScreen();
   }
   glDisable(GL_SCISSOR_TEST);
-  return !stopped;
-}
-
-FrameResult runFrame(GpuState& gpu, float seconds, float beats, bool warmUp,
-                     const std::function<bool()>* stopRequested) {
-  const int scene = findScene(beats);
-  if (scene < 0) return FrameResult::kTimelineOver;
-  evaluateScene(gpu.frame, scene, sceneLocalTime(scene, beats), gpu.screenWidth, gpu.screenHeight);
-  const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
-  for (int n = 0; n < list[0]; ++n) {
-    if (stopRequested && (*stopRequested)()) return FrameResult::kStopped;
-    const int pass = list[1 + n];
-    if (skipped(pass, warmUp)) continue;
-    setPassUniforms(gpu, pass, scene, seconds, beats);
-    if (!warmUp) {
-      drawPass(gpu, pass);
-    } else if (!drawInBands(gpu, pass, stopRequested)) {
-      return FrameResult::kStopped;
-    }
-  }
-  return FrameResult::kDrawn;
 }
 
 }  // namespace
@@ -156,7 +122,8 @@ show::TargetSize bindPassTarget(GpuState& gpu, int pass) {
   const show::TargetSize size = passTargetSize(gpu, slot);
   glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffers[slot]);
   if (slot != show::kScreenSlot) {
-    glDrawBuffers(show::RenderTargetTable[slot - 1].attachmentCount, kDrawBuffers);
+    // Only the attachments the program writes; the others keep what they hold.
+    glDrawBuffers(show::ProgramOutputCount[show::PassTable[pass].programIndex], kDrawBuffers);
   }
   glViewport(0, 0, size.width, size.height);
   const show::PassInputSet& inputs = show::PassInputs[pass];
@@ -171,16 +138,27 @@ void drawPass(GpuState& gpu, int pass) {
   const show::TargetSize size = bindPassTarget(gpu, pass);
   // A target too small to hold a pixel (the deepest bloom levels on a tiny screen) makes an
   // incomplete framebuffer; drawing into it would change nothing and only raise a GL error.
-  if (size.width > 0 && size.height > 0) glRecti(-1, -1, 1, 1);
+  if (size.width > 0 && size.height > 0) drawFullScreen();
 }
 
-bool renderFrame(GpuState& gpu, float seconds, float beats, bool warmUp) {
-  return runFrame(gpu, seconds, beats, warmUp, nullptr) == FrameResult::kDrawn;
-}
-
-FrameResult renderFrameUnlessStopped(GpuState& gpu, float seconds, float beats, bool warmUp,
-                                     const std::function<bool()>& stopRequested) {
-  return runFrame(gpu, seconds, beats, warmUp, &stopRequested);
+bool renderFrame(GpuState& gpu, float seconds, float beats, FrameMode mode) {
+  const int scene = findScene(beats);
+  if (scene < 0) return false;
+  evaluateScene(gpu.frame, scene, sceneLocalTime(scene, beats), gpu.screenWidth, gpu.screenHeight);
+  const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
+  for (int n = 0; n < list[0]; ++n) {
+    const int pass = list[1 + n];
+    if (skipped(pass, mode)) continue;
+    beginDebugGroup(show::PassName[pass]);
+    setPassUniforms(gpu, pass, scene, seconds, beats);
+    if (mode == FrameMode::kWarmUp) {
+      drawInBands(gpu, pass);
+    } else {
+      drawPass(gpu, pass);
+    }
+    endDebugGroup();
+  }
+  return true;
 }
 
 bool replayFrameUniforms(GpuState& gpu, float seconds, float beats) {
@@ -190,7 +168,7 @@ bool replayFrameUniforms(GpuState& gpu, float seconds, float beats) {
   const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
   for (int n = 0; n < list[0]; ++n) {
     const int pass = list[1 + n];
-    if (!skipped(pass, /*warmUp=*/false)) setPassUniforms(gpu, pass, scene, seconds, beats);
+    if (!skipped(pass, FrameMode::kShow)) setPassUniforms(gpu, pass, scene, seconds, beats);
   }
   return true;
 }

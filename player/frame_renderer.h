@@ -1,17 +1,12 @@
 // Turns a point of show time into a picture: scene look-up, curves, camera, pass list.
 //
-//   if (!player::renderFrame(gpu, seconds, beats, /*warmUp=*/false)) { /* show is over */ }
+//   if (!player::renderFrame(gpu, seconds, beats, player::FrameMode::kShow)) { /* show is over */ }
 //
 // A tool that renders a still at time T without playing the frames before it can first
 // replay the uniform state those frames leave:
 //
 //   for (float t : earlierFrameTimes) player::replayFrameUniforms(gpu, t, t * 1.4f);
-//   player::renderFrame(gpu, T, T * 1.4f, false);
-//
-// The player asks between passes, and between the bands the warm-up frame draws each pass in,
-// whether the show should end, so that it ends within one short draw:
-//
-//   player::renderFrameUnlessStopped(gpu, seconds, beats, false, [&] { return stopRequested(); });
+//   player::renderFrame(gpu, T, T * 1.4f, player::FrameMode::kShow);
 //
 // A pass is two halves: its uniforms, set in its program, then its target and textures bound
 // and the rectangle drawn. A frame does both for each pass; the uniform replay only the first.
@@ -20,24 +15,15 @@
 //   player::drawPass(gpu, pass);
 #pragma once
 
-#include <functional>
-
+#include "player/frame_mode.h"
 #include "player/gpu_state.h"
-#include "player/runtime.h"
 #include "show/render_targets.h"
 
 namespace player {
 
 // Returns false, doing nothing, when no scene covers `beats` (at or past beat 222, or NaN).
-// The warm-up frame runs every offscreen pass, the generators of the static textures
-// included, and skips the pass to the screen; a normal frame does the reverse.
-bool renderFrame(GpuState& gpu, float seconds, float beats, bool warmUp);
-
-// renderFrame that calls stopRequested before each pass, and in the warm-up frame between two
-// bands once the first has finished, and, once it says yes, leaves the rest of the frame
-// undrawn and returns kStopped.
-FrameResult renderFrameUnlessStopped(GpuState& gpu, float seconds, float beats, bool warmUp,
-                                     const std::function<bool()>& stopRequested);
+// The passes drawn depend on the mode (frame_mode.h).
+bool renderFrame(GpuState& gpu, float seconds, float beats, FrameMode mode);
 
 // Leaves every program's uniforms, and gpu.frame, exactly as a normal frame at this time
 // would, making the same program current in turn, but binds no framebuffer or texture,
@@ -45,12 +31,11 @@ FrameResult renderFrameUnlessStopped(GpuState& gpu, float seconds, float beats, 
 bool replayFrameUniforms(GpuState& gpu, float seconds, float beats);
 
 // The lens-dirt generator loops over a thousand shapes per pixel: one draw over a 1280 x 720
-// screen takes seconds on a CPU rasteriser, and far more at 4K, which is as long as Escape
-// would wait and longer than GPU watchdogs allow; a scene pass at full size takes a fifth of a
-// second there. The warm-up frame, which loading waits for, draws each pass in bands of whole
-// rows, max(1, kBandPixels / width) rows each, which keeps a band of the lens dirt near 60 ms
-// at 1280 x 720 there. Every pixel is still computed once, by the same program from the same
-// uniforms, so the textures are the same bit for bit.
+// screen takes seconds on a CPU rasteriser, and far more at 4K, longer than GPU watchdogs
+// allow; a scene pass at full size takes a fifth of a second there. The warm-up frame draws
+// each pass in bands of whole rows, max(1, kBandPixels / width) rows each, which keeps a band
+// of the lens dirt near 60 ms at 1280 x 720 there. Every pixel is still computed once, by the same program
+// from the same uniforms, so the textures are the same bit for bit.
 inline constexpr int kBandPixels = 16384;
 
 // Makes the pass's program current and sets every uniform the pass sets: the target's size,

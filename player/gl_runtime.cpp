@@ -32,17 +32,19 @@ void GlRuntime::buildProgram(int programIndex) {
 
 void GlRuntime::createRenderTargets() { player::createRenderTargets(gpu_); }
 
-FrameResult GlRuntime::renderFrame(float seconds, float beats, bool warmUp) {
-  if (warmUp) {
-    platform::LongDriverWork watched;
-    return renderFrameUnlessStopped(gpu_, seconds, beats, true, [] { return false; });
-  }
-  return renderFrameUnlessStopped(gpu_, seconds, beats, false, [this] { return stopRequested(); });
+bool GlRuntime::renderFrame(float seconds, float beats, FrameMode mode) {
+  if (mode == FrameMode::kShow) return player::renderFrame(gpu_, seconds, beats, mode);
+  platform::LongDriverWork watched;
+  const bool drawn = player::renderFrame(gpu_, seconds, beats, mode);
+  // Draws are queued: finished here, the warm-up's work is all done while watched, and none
+  // of it stalls the next loading frame, where nothing watches.
+  glFinish();
+  return drawn;
 }
 
-FrameResult GlRuntime::drawEveryPassOnce() {
+void GlRuntime::drawEveryPassOnce() {
   platform::LongDriverWork watched;
-  return player::drawEveryPassOnce(gpu_, [] { return false; });
+  player::drawEveryPassOnce(gpu_);
 }
 
 void GlRuntime::startMusic() { platform::startMusic(kSoundtrackFile); }

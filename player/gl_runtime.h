@@ -15,8 +15,8 @@ class GlRuntime final : public Runtime {
   void drawLoadingBar(float progress, float fade) override;
   void buildProgram(int programIndex) override;
   void createRenderTargets() override;
-  FrameResult renderFrame(float seconds, float beats, bool warmUp) override;
-  FrameResult drawEveryPassOnce() override;
+  bool renderFrame(float seconds, float beats, FrameMode mode) override;
+  void drawEveryPassOnce() override;
   void startMusic() override;
   void drainMessages() override;
   void present() override;

@@ -1,7 +1,7 @@
 // Building the show's programs and creating its render targets.
 //
 //   player::GpuState gpu{.screenWidth = w, .screenHeight = h};
-//   for (int i = 0; i < 25; ++i) player::buildProgram(gpu, i);
+//   for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu, i);
 //   player::createRenderTargets(gpu);
 #pragma once
 
@@ -9,11 +9,12 @@
 
 namespace player {
 
-// Builds program `programIndex` of the program table as a separable fragment program from
-// its fragments. A program that fails is kept and used; the failure is reported on stderr.
+// Builds program `programIndex` of the program table from its fragments (program_builder.h).
+// A program that fails is kept and used; the failure is reported on stderr.
 void buildProgram(GpuState& gpu, int programIndex);
 
-// Creates the framebuffers and float textures of every render target.
+// Creates the framebuffers and float textures of every render target. Every object gets a
+// label for graphics debuggers, as the passes get debug groups by name.
 void createRenderTargets(GpuState& gpu);
 
 }  // namespace player

@@ -3,8 +3,7 @@
 // loading and kept for the whole run.
 #pragma once
 
-#include <epoxy/gl.h>
-
+#include "player/gl_api.h"
 #include "show/passes.h"
 #include "show/program_table.h"
 #include "show/render_targets.h"

@@ -1,5 +1,7 @@
 #include "player/loading_bar.h"
 
+#include "player/gl_dialect.h"
+#include "player/program_builder.h"
 #include "player/program_diagnostics.h"
 
 extern const char glsl_player_loading_bar[];
@@ -7,8 +9,8 @@ extern const char glsl_player_loading_bar[];
 namespace player {
 
 GLuint buildLoadingBarProgram() {
-  const char* source = glsl_player_loading_bar;
-  GLuint program = glCreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &source);
+  const char* const source[] = {glsl_player_loading_bar};
+  const GLuint program = buildFragmentProgram(source);
   reportProgramFailure(program, "the loading bar");
   return program;
 }
@@ -18,7 +20,7 @@ void drawLoadingBar(GLuint program, float progress, int screenWidth, int screenH
   glUseProgram(program);
   glUniform4f(glGetUniformLocation(program, "u"), progress, static_cast<float>(screenWidth),
               static_cast<float>(screenHeight), fade);
-  glRecti(-1, -1, 1, 1);
+  drawFullScreen();
 }
 
 }  // namespace player

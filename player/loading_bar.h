@@ -6,7 +6,7 @@
 //   player::drawLoadingBar(program, progress, width, height, fade);  // then present
 #pragma once
 
-#include <epoxy/gl.h>
+#include "player/gl_api.h"
 
 namespace player {
 

@@ -1,3 +1,3 @@
 #include "player/player_main.h"
 
-int main() { player::runPlayer(/*switchTo720p=*/false); }
+int main() { player::runPlayer({.switchTo720p = false}); }

@@ -8,9 +8,9 @@
 
 namespace player {
 
-void runPlayer(bool switchTo720p, std::uint32_t showStartMilliseconds) {
+void runPlayer(const platform::DisplayRequest& request, std::uint32_t showStartMilliseconds) {
   platform::Display display;
-  if (!platform::openDisplay({.switchTo720p = switchTo720p}, display)) platform::exitProcess(1);
+  if (!platform::openDisplay(request, display)) platform::exitProcess(1);
   GlRuntime runtime(display.width, display.height);
   float loadProgress = 0.0f;
   if (const auto startTick = runLoadingSequence(runtime, loadProgress))

@@ -2,17 +2,18 @@
 // the GPU builders, the renderer, the music, the message queue, presentation and the request to
 // end the show. The player implements it over the platform layer and GL (gl_runtime.h); tests
 // implement it with fakes to drive the sequence and the loop on a made-up clock.
+//
+// The request to end is read between loading frames and between presented frames only. The
+// long driver work of loading (program builds, first draws, the warm-up frame) cannot be cut
+// short from this thread: the desktop player leaves Escape and the signals to the platform's
+// watch meanwhile (platform::LongDriverWork), which ends the process itself.
 #pragma once
 
 #include <cstdint>
 
-namespace player {
+#include "player/frame_mode.h"
 
-enum class FrameResult {
-  kDrawn,         // every pass ran
-  kTimelineOver,  // no scene at this time: nothing was drawn
-  kStopped,       // the show was asked to end between two passes; the frame is unfinished
-};
+namespace player {
 
 class Runtime {
  public:
@@ -23,13 +24,11 @@ class Runtime {
   virtual void drawLoadingBar(float progress, float fade) = 0;
   virtual void buildProgram(int programIndex) = 0;
   virtual void createRenderTargets() = 0;
-  // Asks stopRequested() before each pass. The player's warm-up, its program builds and the
-  // draws below leave the asking to the platform's watch instead, which ends the process
-  // itself (platform::LongDriverWork), so there they never return kStopped.
-  virtual FrameResult renderFrame(float seconds, float beats, bool warmUp) = 0;
+  // Returns false, drawing nothing, when no scene covers `beats`: the show is over.
+  virtual bool renderFrame(float seconds, float beats, FrameMode mode) = 0;
   // Draws every pass once into a pixel, so that no program's code is generated while the show
   // runs.
-  virtual FrameResult drawEveryPassOnce() = 0;
+  virtual void drawEveryPassOnce() = 0;
   virtual void startMusic() = 0;
   virtual void drainMessages() = 0;
   virtual void present() = 0;

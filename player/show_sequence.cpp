@@ -40,8 +40,8 @@ std::optional<std::uint32_t> runLoadingSequence(Runtime& runtime, float& loadPro
   if (!loadingStep(runtime, loadProgress)) return std::nullopt;
   // Every pass drawn into a pixel first, so that no program's code is generated in a large draw
   // or once the clock runs; then the warm-up fills the static textures and is not presented.
-  if (runtime.drawEveryPassOnce() == FrameResult::kStopped) return std::nullopt;
-  if (runtime.renderFrame(0.0f, 0.0f, true) == FrameResult::kStopped) return std::nullopt;
+  runtime.drawEveryPassOnce();
+  runtime.renderFrame(0.0f, 0.0f, FrameMode::kWarmUp);
   if (!loadingStep(runtime, loadProgress)) return std::nullopt;
   runtime.startMusic();
   const std::uint32_t startTick = runtime.ticks();
@@ -58,14 +58,7 @@ ShowEnd runFrameLoop(Runtime& runtime, std::uint32_t startTick) {
   for (;;) {
     runtime.drainMessages();
     const ShowTime time = showTimeAt(runtime.ticks() - startTick);
-    switch (runtime.renderFrame(time.seconds, time.beats, false)) {
-      case FrameResult::kTimelineOver:
-        return ShowEnd::TimelineOver;
-      case FrameResult::kStopped:
-        return ShowEnd::Stopped;
-      case FrameResult::kDrawn:
-        break;
-    }
+    if (!runtime.renderFrame(time.seconds, time.beats, FrameMode::kShow)) return ShowEnd::TimelineOver;
     runtime.present();
     if (runtime.stopRequested()) return ShowEnd::Stopped;
   }

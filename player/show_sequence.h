@@ -1,6 +1,7 @@
 // The player's two phases: the loading sequence (loading bar, programs, targets, warm-up
-// frame after a first draw of every pass, music) and the frame loop (messages, clock, render, present, Escape). Both end early,
-// within one draw, when the runtime reports a request to end the show (Escape or a signal).
+// frame after a first draw of every pass, music) and the frame loop (messages, clock, render,
+// present, Escape). Both end early when the runtime reports a request to end the show (Escape
+// or a signal), which they read between loading frames and between presented frames.
 //
 //   float progress = 0;
 //   if (std::optional<std::uint32_t> startTick = player::runLoadingSequence(runtime, progress)) {
@@ -24,13 +25,13 @@ inline constexpr const char* kSoundtrackFile = "Vantorel.mp3";
 // Runs start-up from the loading-bar program to the start of the music and returns the show
 // clock's origin. loadProgress advances by kLoadingStep 29 times. Returns nothing, leaving the
 // rest undone (the music unstarted), when the show is asked to end: the request is read after
-// every loading frame, after each first draw, and between the warm-up frame's passes and bands.
+// every loading frame.
 std::optional<std::uint32_t> runLoadingSequence(Runtime& runtime, float& loadProgress);
 
 enum class ShowEnd { TimelineOver, Stopped };
 
-// Runs frames until the timeline is over or the show is asked to end (read between passes and
-// after each presented frame).
+// Runs frames until the timeline is over or the show is asked to end (read after each
+// presented frame).
 ShowEnd runFrameLoop(Runtime& runtime, std::uint32_t startTick);
 
 // Show time from the clock, as the frame loop forms it: single-precision seconds, and beats

@@ -1,5 +1,7 @@
 #include "show/passes.h"
 
+#include "show/render_targets.h"
+
 namespace show {
 
 // programIndex, targetSlot (slot k >= 1 is render target k - 1)
@@ -112,101 +114,87 @@ const PassInputSet PassInputs[kPassCount] = {
 
 const std::int32_t PassLists[kPassListsLength] = {
     // city scenes: every pass from 0 to 45 in order
-    46,
-    0,
-    1,
-    2,
-    3,
-    4,
-    5,
-    6,
-    7,
-    8,
-    9,
-    10,
-    11,
-    12,
-    13,
-    14,
-    15,
-    16,
-    17,
-    18,
-    19,
-    20,
-    21,
-    22,
-    23,
-    24,
-    25,
-    26,
-    27,
-    28,
-    29,
-    30,
-    31,
-    32,
-    33,
-    34,
-    35,
-    36,
-    37,
-    38,
-    39,
-    40,
-    41,
-    42,
-    43,
-    44,
-    45,
+    46,                      // pass count
+    0, 1,                    // the generators (warm-up frame only)
+    2, 3, 4, 5, 6, 7, 8, 9,  // G-buffer, reflections and their blur, composite, copy
+    10, 11,                  // depth of field
+    12, 13, 14, 15, 16,      // bloom level 1: downsample to 1/2, blur H2 V2 H3 V3
+    17, 18, 19, 20, 21,      // bloom level 2: downsample to 1/4, blur H2 V2 H3 V3
+    22, 23, 24, 25, 26,      // bloom level 3: downsample to 1/8, blur H2 V2 H3 V3
+    27, 28, 29, 30, 31,      // bloom level 4: downsample to 1/16, blur H2 V2 H3 V3
+    32, 33, 34, 35, 36,      // bloom level 5: downsample to 1/32, blur H2 V2 H3 V3
+    37, 38, 39, 40, 41,      // bloom level 6: downsample to 1/64, blur H2 V2 H3 V3
+    42, 43, 44, 45,          // bloom, chromatic aberration, grading, anti-aliasing
     // water scenes: the city list with its own G-buffer, reflections, composite and copy
-    46,
-    0,
-    1,
-    46,
-    47,
-    4,
-    5,
-    6,
-    7,
-    48,
-    49,
-    10,
-    11,
-    12,
-    13,
-    14,
-    15,
-    16,
-    17,
-    18,
-    19,
-    20,
-    21,
-    22,
-    23,
-    24,
-    25,
-    26,
-    27,
-    28,
-    29,
-    30,
-    31,
-    32,
-    33,
-    34,
-    35,
-    36,
-    37,
-    38,
-    39,
-    40,
-    41,
-    42,
-    43,
-    44,
-    45,
+    46,                          // pass count
+    0, 1,                        // the generators (warm-up frame only)
+    46, 47, 4, 5, 6, 7, 48, 49,  // G-buffer, reflections and their blur, composite, copy
+    10, 11,                      // depth of field
+    12, 13, 14, 15, 16,          // bloom level 1: downsample to 1/2, blur H2 V2 H3 V3
+    17, 18, 19, 20, 21,          // bloom level 2: downsample to 1/4, blur H2 V2 H3 V3
+    22, 23, 24, 25, 26,          // bloom level 3: downsample to 1/8, blur H2 V2 H3 V3
+    27, 28, 29, 30, 31,          // bloom level 4: downsample to 1/16, blur H2 V2 H3 V3
+    32, 33, 34, 35, 36,          // bloom level 5: downsample to 1/32, blur H2 V2 H3 V3
+    37, 38, 39, 40, 41,          // bloom level 6: downsample to 1/64, blur H2 V2 H3 V3
+    42, 43, 44, 45,              // bloom, chromatic aberration, grading, anti-aliasing
 };
+
+const char* const PassName[kPassCount] = {
+    "generate lens dirt",              // 0
+    "generate noise",                  // 1
+    "city G-buffer",                   // 2
+    "city reflections",                // 3
+    "reflection blur H2",              // 4
+    "reflection blur V2",              // 5
+    "reflection blur H3",              // 6
+    "reflection blur V3",              // 7
+    "city composite",                  // 8
+    "copy into the G-buffer (city)",   // 9
+    "depth of field 1",                // 10
+    "depth of field 2",                // 11
+    "bloom downsample to 1/2",         // 12
+    "bloom 1/2 blur H2",               // 13
+    "bloom 1/2 blur V2",               // 14
+    "bloom 1/2 blur H3",               // 15
+    "bloom 1/2 blur V3",               // 16
+    "bloom downsample to 1/4",         // 17
+    "bloom 1/4 blur H2",               // 18
+    "bloom 1/4 blur V2",               // 19
+    "bloom 1/4 blur H3",               // 20
+    "bloom 1/4 blur V3",               // 21
+    "bloom downsample to 1/8",         // 22
+    "bloom 1/8 blur H2",               // 23
+    "bloom 1/8 blur V2",               // 24
+    "bloom 1/8 blur H3",               // 25
+    "bloom 1/8 blur V3",               // 26
+    "bloom downsample to 1/16",        // 27
+    "bloom 1/16 blur H2",              // 28
+    "bloom 1/16 blur V2",              // 29
+    "bloom 1/16 blur H3",              // 30
+    "bloom 1/16 blur V3",              // 31
+    "bloom downsample to 1/32",        // 32
+    "bloom 1/32 blur H2",              // 33
+    "bloom 1/32 blur V2",              // 34
+    "bloom 1/32 blur H3",              // 35
+    "bloom 1/32 blur V3",              // 36
+    "bloom downsample to 1/64",        // 37
+    "bloom 1/64 blur H2",              // 38
+    "bloom 1/64 blur V2",              // 39
+    "bloom 1/64 blur H3",              // 40
+    "bloom 1/64 blur V3",              // 41
+    "bloom with lens dirt",            // 42
+    "chromatic aberration",            // 43
+    "grading and tone mapping",        // 44
+    "anti-aliasing to the screen",     // 45
+    "water G-buffer",                  // 46
+    "water reflections",               // 47
+    "water composite",                 // 48
+    "copy into the G-buffer (water)",  // 49
+};
+
+bool drawsStaticTarget(int pass) {
+  const int slot = PassTable[pass].targetSlot;
+  return slot != kScreenSlot && RenderTargetTable[slot - 1].isStatic != 0;
+}
 
 }  // namespace show

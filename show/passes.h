@@ -6,6 +6,7 @@
 //     int p = list[1 + n];
 //     const show::PassDesc& pass = show::PassTable[p];              // program and target slot
 //     const show::PassInputSet& inputs = show::PassInputs[p];        // textures for uImages[i]
+//     const char* name = show::PassName[p];                          // "city G-buffer"
 //   }
 #pragma once
 
@@ -41,5 +42,12 @@ extern const PassDesc PassTable[kPassCount];
 extern const PassInputSet PassInputs[kPassCount];
 // Two counted lists back to back: passCount, then that many pass indices.
 extern const std::int32_t PassLists[kPassListsLength];
+
+// What each pass does, for people: GL debug groups, showtool inspect, test messages.
+extern const char* const PassName[kPassCount];
+
+// True for a pass into a static render target: a generator of the noise or the lens dirt,
+// drawn in the warm-up frame only.
+bool drawsStaticTarget(int pass);
 
 }  // namespace show

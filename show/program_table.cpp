@@ -36,4 +36,9 @@ const ProgramDesc ProgramTable[kProgramCount] = {
     {1, 78}, {4, 79}, {1, 83}, {10, 84}, {10, 94}, {4, 104}, {5, 108},
 };
 
+// The G-buffer programs (2 and 21) write colour, normal and depth; every other program one colour.
+const std::int32_t ProgramOutputCount[kProgramCount] = {
+    1, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 1, 1, 1,
+};
+
 }  // namespace show

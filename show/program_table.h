@@ -1,4 +1,4 @@
-// How the 25 programs are assembled: each owns a run of the fragment list, whose entries are
+// How the programs are assembled: each owns a run of the fragment list, whose entries are
 // string-table indices; a program's source is those strings joined in order.
 //
 //   const show::ProgramDesc& p = show::ProgramTable[2];
@@ -19,5 +19,11 @@ inline constexpr int kFragmentListLength = 113;
 
 extern const std::int32_t FragmentList[kFragmentListLength];
 extern const ProgramDesc ProgramTable[kProgramCount];
+
+// The colour outputs each program writes (locations 0 to n - 1): a pass enables only those
+// draw buffers of its target, since WebGL drops a draw that leaves an enabled buffer unwritten
+// (the copy and the second depth-of-field pass draw one output into the three-texture
+// G-buffer).
+extern const std::int32_t ProgramOutputCount[kProgramCount];
 
 }  // namespace show

@@ -1,27 +1,20 @@
 // The string table: every GLSL fragment of the show and the names of its animated uniforms,
-// indexed 0..51. Fragments are embedded .glsl files; names are plain C strings. The table itself
-// is generated from the list in show/CMakeLists.txt, which is checked against this header.
+// in one list in show/CMakeLists.txt, from which the build generates the table and, in
+// show/string_index.h, each entry's index by name (kFragmentCommon for lib/common.glsl,
+// kUniformEgg for uEgg), kStringCount and isUniformName().
 //
-//   const char* text = show::StringTable[show::kStringCommonHeader];
+//   const char* text = show::StringTable[show::kFragmentCommon];
+//   const char* file = show::FragmentFile[show::kFragmentCommon];  // "lib/common.glsl"
 #pragma once
+
+#include "show/string_index.h"
 
 namespace show {
 
-inline constexpr int kStringCount = 52;
+// Fragments are the embedded .glsl files; names are plain C strings.
 extern const char* const StringTable[kStringCount];
 
-// Indices that code outside the tables refers to by name.
-enum StringIndex : int {
-  kStringCommonHeader = 0,
-  kStringNoise = 1,
-  kStringDistanceFields = 2,
-  kStringOrigin = 30,
-  kStringAngles = 31,
-  kStringFovBias = 32,
-  kStringEgg = 51,
-};
-
-// True for the entries that are uniform names rather than GLSL fragments (30..47 and 51).
-constexpr bool isUniformName(int index) { return (index >= 30 && index <= 47) || index == 51; }
+// Each fragment's path under shaders/, as the build embedded it; nullptr for the names.
+extern const char* const FragmentFile[kStringCount];
 
 }  // namespace show

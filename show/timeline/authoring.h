@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 
+#include "show/string_table.h"
 #include "show/timeline.h"
 
 namespace show::authoring {
@@ -145,29 +146,6 @@ struct SceneSource {
   Uniforms uniforms;
 };
 
-// String-table indices of the animated uniforms' names.
-enum UniformName : int {
-  kOrigin = 30,
-  kAngles = 31,
-  kFovBias = 32,
-  kShake = 33,
-  kFishEye = 34,
-  kChromaticAberrationRadius = 35,
-  kWhite = 36,
-  kBlack = 37,
-  kSaturation = 38,
-  kLuminance = 39,
-  kGamma = 40,
-  kFlash = 41,
-  kTorusFloatY = 42,
-  kBuildingLights = 43,
-  kSharpDist = 44,
-  kSharpRange = 45,
-  kBlurFalloff = 46,
-  kMaxBlur = 47,
-  kEgg = 51,
-};
-
 struct CurveSource {
   int nameIndex = 0;
   int componentCount = 0;
@@ -185,25 +163,25 @@ constexpr SceneCurveSources curvesOf(const SceneSource& scene) {
   SceneCurveSources out{};
   auto add = [&out](int name, Track t) { out.curves[out.count++] = {name, 1, {t, {}, {}}}; };
   auto add3 = [&out](int name, const Vec3Track& t) { out.curves[out.count++] = {name, 3, {t.x, t.y, t.z}}; };
-  add(kFovBias, u.fovBias);
-  add3(kShake, u.shake);
-  add(kFishEye, u.fishEye);
-  add(kChromaticAberrationRadius, u.chromaticAberrationRadius);
-  add(kWhite, u.white);
-  add(kBlack, u.black);
-  add(kSaturation, u.saturation);
-  add(kLuminance, u.luminance);
-  add(kGamma, u.gamma);
-  add(kFlash, u.flash);
-  if (scene.set == CurveSet::kCity) add(kTorusFloatY, u.torusFloatY);
-  add(kBuildingLights, u.buildingLights);
-  add(kSharpDist, u.sharpDist);
-  add(kSharpRange, u.sharpRange);
-  add(kBlurFalloff, u.blurFalloff);
-  add(kMaxBlur, u.maxBlur);
-  if (scene.set == CurveSet::kWaterWithEgg) add(kEgg, u.egg);
-  add3(kOrigin, u.origin);
-  add3(kAngles, u.angles);
+  add(kUniformFovBias, u.fovBias);
+  add3(kUniformShake, u.shake);
+  add(kUniformFishEye, u.fishEye);
+  add(kUniformChromaticAberrationRadius, u.chromaticAberrationRadius);
+  add(kUniformWhite, u.white);
+  add(kUniformBlack, u.black);
+  add(kUniformSaturation, u.saturation);
+  add(kUniformLuminance, u.luminance);
+  add(kUniformGamma, u.gamma);
+  add(kUniformFlash, u.flash);
+  if (scene.set == CurveSet::kCity) add(kUniformTorusFloatY, u.torusFloatY);
+  add(kUniformBuildingLights, u.buildingLights);
+  add(kUniformSharpDist, u.sharpDist);
+  add(kUniformSharpRange, u.sharpRange);
+  add(kUniformBlurFalloff, u.blurFalloff);
+  add(kUniformMaxBlur, u.maxBlur);
+  if (scene.set == CurveSet::kWaterWithEgg) add(kUniformEgg, u.egg);
+  add3(kUniformOrigin, u.origin);
+  add3(kUniformAngles, u.angles);
   return out;
 }
 

@@ -14,7 +14,7 @@ namespace {
 struct Frame {
   float seconds;
   float beats;
-  bool warmUp;
+  player::FrameMode mode;
 };
 
 class FakeRuntime : public player::Runtime {
@@ -28,8 +28,6 @@ class FakeRuntime : public player::Runtime {
   int presents = 0;
   int escapeAfterPresents = -1;  // Escape reads as pressed once this many frames were shown
   int stopAtPoll = -1;           // the request to end reads true from this poll (0 = first) on
-  int stopInFrame = -1;          // this renderFrame call (0 = the warm-up) is cut short by a stop
-  bool stopInFirstDraws = false;  // drawEveryPassOnce is cut short by a stop
   bool tracePolls = false;       // record each poll in calls: "poll", or "stop" when it said yes
   int polls = 0;
   float endBeat = 222.0f;
@@ -47,16 +45,12 @@ class FakeRuntime : public player::Runtime {
   }
   void buildProgram(int index) override { calls.push_back("program " + std::to_string(index)); }
   void createRenderTargets() override { calls.push_back("targets"); }
-  player::FrameResult renderFrame(float seconds, float beats, bool warmUp) override {
-    calls.push_back(warmUp ? "warmUp" : "frame");
-    frames.push_back({seconds, beats, warmUp});
-    if (static_cast<int>(frames.size()) - 1 == stopInFrame) return player::FrameResult::kStopped;
-    return beats < endBeat ? player::FrameResult::kDrawn : player::FrameResult::kTimelineOver;
+  bool renderFrame(float seconds, float beats, player::FrameMode mode) override {
+    calls.push_back(mode == player::FrameMode::kWarmUp ? "warmUp" : "frame");
+    frames.push_back({seconds, beats, mode});
+    return beats < endBeat;
   }
-  player::FrameResult drawEveryPassOnce() override {
-    calls.push_back("firstDraws");
-    return stopInFirstDraws ? player::FrameResult::kStopped : player::FrameResult::kDrawn;
-  }
+  void drawEveryPassOnce() override { calls.push_back("firstDraws"); }
   void startMusic() override { calls.push_back("music"); }
   void drainMessages() override { calls.push_back("drain"); }
   void present() override { ++presents; }
@@ -142,21 +136,6 @@ TEST(LoadingSequence, ARequestToEndStopsLoadingAtOnce) {
     EXPECT_EQ(runtime.polls, stopAt + 1);
     EXPECT_EQ(runtime.calls.back(), "stop") << "stop at poll " << stopAt;
   }
-
-  // Cut short inside the warm-up frame, between two of its passes.
-  FakeRuntime runtime;
-  runtime.tickStep = 50;
-  runtime.stopInFrame = 0;
-  float progress = 0.0f;
-  EXPECT_FALSE(player::runLoadingSequence(runtime, progress).has_value());
-  EXPECT_EQ(runtime.calls.back(), "warmUp");
-
-  // Cut short between two of the first draws.
-  FakeRuntime drawing;
-  drawing.tickStep = 50;
-  drawing.stopInFirstDraws = true;
-  EXPECT_FALSE(player::runLoadingSequence(drawing, progress).has_value());
-  EXPECT_EQ(drawing.calls.back(), "firstDraws");
 }
 
 TEST(LoadingSequence, FadeInStartsAtZeroAndNeverDrawsFullFadeInsideItsLoop) {
@@ -188,7 +167,7 @@ TEST(FrameLoop, EndsAtBeat222WithoutPresentingThatFrame) {
   ASSERT_FALSE(runtime.frames.empty());
   EXPECT_GE(runtime.frames.back().beats, 222.0f);
   EXPECT_EQ(runtime.presents, static_cast<int>(runtime.frames.size()) - 1);
-  for (const Frame& f : runtime.frames) EXPECT_FALSE(f.warmUp);
+  for (const Frame& f : runtime.frames) EXPECT_EQ(f.mode, player::FrameMode::kShow);
 }
 
 TEST(FrameLoop, EscapeEndsTheShowAfterPresenting) {
@@ -198,15 +177,6 @@ TEST(FrameLoop, EscapeEndsTheShowAfterPresenting) {
   EXPECT_EQ(player::runFrameLoop(runtime, 0), player::ShowEnd::Stopped);
   EXPECT_EQ(runtime.presents, 3);
   EXPECT_EQ(runtime.frames.size(), 3u);
-}
-
-TEST(FrameLoop, AFrameCutShortByARequestToEndIsNotPresented) {
-  FakeRuntime runtime;
-  runtime.tickStep = 16;
-  runtime.stopInFrame = 4;
-  EXPECT_EQ(player::runFrameLoop(runtime, 0), player::ShowEnd::Stopped);
-  EXPECT_EQ(runtime.frames.size(), 5u);
-  EXPECT_EQ(runtime.presents, 4);
 }
 
 TEST(FrameLoop, DrainsMessagesBeforeEveryFrame) {

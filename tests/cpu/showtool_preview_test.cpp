@@ -41,7 +41,6 @@ int gridFrameOf(ShowTime t) {
   }
 }
 
-
 TEST(PreviewNavigation, BeatsStepFromWhereTheShowIsAndStayInsideIt) {
   const ShowTime at122 = showtool::timeAtBeat(122.0);
   EXPECT_TRUE(sameTime(showtool::stepBeats(at122, 1), showtool::timeAtBeat(123.0)));
@@ -205,7 +204,7 @@ TEST(PreviewPicture, ScaledToTheWindowKeepingItsAspect) {
 TEST(PreviewShaderFiles, EveryFragmentIsTheFileTheBuildEmbeds) {
   int fragments = 0;
   for (int i = 0; i < show::kStringCount; ++i) {
-    const char* path = showtool::ShaderFileOfString[i];
+    const char* path = show::FragmentFile[i];
     EXPECT_EQ(path == nullptr, show::isUniformName(i)) << i;
     if (!path) continue;
     ++fragments;

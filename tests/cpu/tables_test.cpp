@@ -1,7 +1,9 @@
 // Invariants of the program, render-target and pass tables that the renderer relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -11,6 +13,30 @@
 #include "show/string_table.h"
 
 namespace {
+
+// "pass 9 (copy into the G-buffer (city))", for messages.
+std::string passText(int pass) { return "pass " + std::to_string(pass) + " (" + show::PassName[pass] + ")"; }
+
+// The colour outputs a program's joined source declares at global scope, "out vec4 name;" with
+// or without a layout: the highest location plus one.
+int declaredOutputs(int program) {
+  const show::ProgramDesc& desc = show::ProgramTable[program];
+  std::string source;
+  for (int f = 0; f < desc.fragmentCount; ++f)
+    source += show::StringTable[show::FragmentList[desc.firstFragment + f]];
+  static const std::regex declaration(R"(^(layout\s*\(\s*location\s*=\s*(\d+)\s*\)\s*)?out\s+\w+\s+\w+\s*;)",
+                                      std::regex::multiline);
+  int count = 0, unplaced = 0;
+  for (auto m = std::sregex_iterator(source.begin(), source.end(), declaration); m != std::sregex_iterator();
+       ++m) {
+    if ((*m)[2].matched) {
+      count = std::max(count, std::stoi((*m)[2]) + 1);
+    } else {
+      ++unplaced;  // one output without a layout is location 0
+    }
+  }
+  return std::max(count, unplaced);
+}
 
 bool hasVersionLine(const char* text) {
   const std::string s(text);
@@ -48,6 +74,13 @@ TEST(ProgramTable, FragmentListHoldsOnlyGlslFragments) {
     ASSERT_LT(entry, show::kStringCount);
     EXPECT_FALSE(show::isUniformName(entry))
         << "list entry " << i << " is the name " << show::StringTable[entry];
+  }
+}
+
+// A pass enables the draw buffers its program writes, which WebGL requires to the letter.
+TEST(ProgramTable, OutputCountsAreTheOutputsTheSourcesDeclare) {
+  for (int p = 0; p < show::kProgramCount; ++p) {
+    EXPECT_EQ(show::ProgramOutputCount[p], declaredOutputs(p)) << "program " << p;
   }
 }
 
@@ -117,6 +150,36 @@ TEST(Passes, RecordsAreWithinTheirTablesAndUnusedEntriesAreZero) {
   }
 }
 
+TEST(Passes, NamesAreDistinct) {
+  std::set<std::string> names;
+  for (int p = 0; p < show::kPassCount; ++p) {
+    ASSERT_NE(show::PassName[p], nullptr) << "pass " << p;
+    EXPECT_NE(std::string(show::PassName[p]), "") << "pass " << p;
+    EXPECT_TRUE(names.insert(show::PassName[p]).second) << passText(p) << " is named like another";
+  }
+}
+
+// Only the generators draw into static targets: the passes the warm-up frame alone draws.
+TEST(Passes, OnlyTheGeneratorsDrawStaticTargets) {
+  for (int p = 0; p < show::kPassCount; ++p) EXPECT_EQ(show::drawsStaticTarget(p), p < 2) << passText(p);
+}
+
+// A program writes at most as many outputs as its pass's target has attachments, and the
+// G-buffer passes write all three.
+TEST(Passes, ProgramsWriteNoMoreOutputsThanTheirTargetHolds) {
+  for (int p = 0; p < show::kPassCount; ++p) {
+    const int slot = show::PassTable[p].targetSlot;
+    const int outputs = show::ProgramOutputCount[show::PassTable[p].programIndex];
+    if (slot == show::kScreenSlot) {
+      EXPECT_EQ(outputs, 1) << passText(p);
+      continue;
+    }
+    EXPECT_LE(outputs, show::RenderTargetTable[slot - 1].attachmentCount) << passText(p);
+  }
+  EXPECT_EQ(show::ProgramOutputCount[show::PassTable[2].programIndex], 3);
+  EXPECT_EQ(show::ProgramOutputCount[show::PassTable[46].programIndex], 3);
+}
+
 TEST(Passes, NoPassReadsATextureOfItsOwnTarget) {
   for (int p = 0; p < show::kPassCount; ++p) {
     const int slot = show::PassTable[p].targetSlot;
@@ -126,7 +189,7 @@ TEST(Passes, NoPassReadsATextureOfItsOwnTarget) {
     const int last = first + show::RenderTargetTable[target].attachmentCount - 1;
     for (int i = 0; i < show::PassInputs[p].inputCount; ++i) {
       const int texture = show::PassInputs[p].inputs[i].textureIndex;
-      EXPECT_FALSE(texture >= first && texture <= last) << "pass " << p << " reads texture " << texture;
+      EXPECT_FALSE(texture >= first && texture <= last) << passText(p) << " reads texture " << texture;
     }
   }
 }
@@ -172,10 +235,10 @@ TEST(PassLists, WarmUpEndsAtFullScreenSizeAndOnlyTheGeneratorsAreStatic) {
     for (int n = 0; n < count; ++n) {
       const int p = show::PassLists[list + 1 + n];
       const int slot = show::PassTable[p].targetSlot;
-      EXPECT_EQ(slot == show::kScreenSlot, p == 45) << "pass " << p;
+      EXPECT_EQ(slot == show::kScreenSlot, p == 45) << passText(p);
       if (slot == show::kScreenSlot) continue;
       lastOffscreen = p;
-      EXPECT_EQ(show::RenderTargetTable[slot - 1].isStatic != 0, n < 2) << "pass " << p;
+      EXPECT_EQ(show::RenderTargetTable[slot - 1].isStatic != 0, n < 2) << passText(p);
     }
     EXPECT_EQ(lastOffscreen, 44);
     const show::TargetSize size = show::renderTargetSize(show::PassTable[44].targetSlot - 1, 1280, 720);
@@ -194,12 +257,15 @@ TEST(PassLists, EveryPassReadsOnlyTexturesItsFrameHasWritten) {
       const int p = show::PassLists[list + 1 + n];
       for (int i = 0; i < show::PassInputs[p].inputCount; ++i) {
         const int texture = show::PassInputs[p].inputs[i].textureIndex;
-        EXPECT_TRUE(written.count(texture)) << "list " << list << ", pass " << p << " reads texture " << texture;
+        EXPECT_TRUE(written.count(texture))
+            << "list " << list << ", " << passText(p) << " reads texture " << texture;
       }
       const int slot = show::PassTable[p].targetSlot;
       if (slot == show::kScreenSlot) continue;
+      // A pass writes the attachments its program has outputs for; the others keep their texels.
       const int first = show::firstTexture(slot - 1);
-      for (int a = 0; a < show::RenderTargetTable[slot - 1].attachmentCount; ++a) written.insert(first + a);
+      for (int a = 0; a < show::ProgramOutputCount[show::PassTable[p].programIndex]; ++a)
+        written.insert(first + a);
     }
   }
 }

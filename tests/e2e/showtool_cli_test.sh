@@ -149,7 +149,7 @@ check "inspect --json succeeds" test $? -eq 0
 check "inspect --json is one object with the scene and camera" python3 - "$work/inspect.json" <<'PY'
 import json, math, sys
 data = json.load(open(sys.argv[1]))
-assert set(data) == {"seconds", "beats", "scene", "localTime", "curves", "uV", "uFrustum"}, data.keys()
+assert set(data) == {"seconds", "beats", "scene", "localTime", "curves", "uV", "uFrustum", "passes"}, data.keys()
 assert data["scene"] == 1, data["scene"]           # beat 14.7 begins scene 1
 assert abs(data["beats"] - 14.7) < 1e-5
 assert abs(data["localTime"] - 24.0) < 1e-4       # scene 1's local time starts at 24
@@ -160,11 +160,15 @@ assert len(data["uV"]) == 16 and len(data["uFrustum"]) == 16
 assert data["uV"][12:16] == curves["uOrigin"] + [1.0]   # the camera sits at uOrigin
 t = math.tan(curves["uFovBias"][0])
 assert abs(data["uFrustum"][0] + 2.0 * t) < 1e-5 and abs(data["uFrustum"][1] + t) < 1e-6  # aspect 2
+passes = data["passes"]                            # the city list without its two generators
+assert [p["pass"] for p in passes] == list(range(2, 46)), passes
+assert passes[0]["name"] == "city G-buffer" and passes[-1]["targetSlot"] == 0, passes
 PY
 "$showtool" inspect --seconds 87.1428604 >"$work/inspect.txt"
 check "inspect prints the scene as text" grep -q "^scene *10 (water" "$work/inspect.txt"
 check "inspect prints every curve" grep -q "^  uEgg " "$work/inspect.txt"
 check "inspect prints the camera" grep -q "uV\[3\]" "$work/inspect.txt"
+check "inspect prints the passes by name" grep -q "^  46  *water G-buffer  *program 21  *target 2$" "$work/inspect.txt"
 # Every time below the end is accepted, and -0 is 0.
 check "inspect --beat 221.99999 takes the last frame inside the show" \
   test "$("$showtool" inspect --beat 221.99999 | head -1)" = "time        158.571411 s, beat 221.999969"

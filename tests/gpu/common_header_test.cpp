@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::vector<int> kHeader = {show::kStringCommonHeader};
+const std::vector<int> kHeader = {show::kFragmentCommon};
 
 // uV as the frame renderer uploads it: a row-major array, untransposed, so that GLSL's column j
 // is row j here. Rows 0 to 2 are the camera rotation, row 3 the position.

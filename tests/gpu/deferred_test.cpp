@@ -263,9 +263,8 @@ TEST(CompositeMain, CornerSamplingAndFogWeight) {
     int power;
     bool reflections;
   };
-  for (const Row& r :
-       {Row{testscene::kStringCityFogRemap, 1, true}, Row{testscene::kStringWaterFogRemap, 4, true},
-        Row{testscene::kStringCityFogRemap, 1, false}}) {
+  for (const Row& r : {Row{show::kFragmentCityFogRemap, 1, true}, Row{show::kFragmentWaterFogRemap, 4, true},
+                       Row{show::kFragmentCityFogRemap, 1, false}}) {
     GLuint program = build({show::StringTable[0], testscene::constants(true, r.reflections),
                             show::StringTable[r.remapString], show::StringTable[kCompositeMain]});
     rig::RenderOptions options;

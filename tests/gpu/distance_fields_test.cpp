@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::vector<int> kFields = {show::kStringCommonHeader, show::kStringNoise, show::kStringDistanceFields};
+const std::vector<int> kFields = {show::kFragmentCommon, show::kFragmentNoise, show::kFragmentDistanceFields};
 
 using Row = std::array<float, 4>;
 

@@ -1,8 +1,7 @@
 // The first draw of every pass during loading, with the show's own programs on llvmpipe: every
 // program is drawn before the warm-up frame and the clock, each pass into one pixel of its own
-// target with its own inputs bound, a request to end stops it between two draws, and the
-// generated textures and the frames of the show that follow are the same to the bit as
-// without it.
+// target with its own inputs bound, and the generated textures and the frames of the show
+// that follow are the same to the bit as without it.
 #include "player/first_draws.h"
 
 #include <gtest/gtest.h>
@@ -93,12 +92,10 @@ std::vector<unsigned char> screen() {
 TEST(FirstDraws, EveryPassIsDrawnOnceIntoOnePixelOfItsTargetWithItsInputs) {
   std::vector<Draw> recorded;
   player::GpuState gpu = builtShow();
-  player::FrameResult result;
   {
     DrawRecording recording(recorded);
-    result = player::drawEveryPassOnce(gpu, [] { return false; });
+    player::drawEveryPassOnce(gpu);
   }
-  EXPECT_EQ(result, player::FrameResult::kDrawn);
 
   // Every pass of both lists, in list order, without repeats.
   std::vector<int> passes;
@@ -114,7 +111,7 @@ TEST(FirstDraws, EveryPassIsDrawnOnceIntoOnePixelOfItsTargetWithItsInputs) {
   for (size_t i = 0; i < passes.size(); ++i) {
     const int pass = passes[i];
     const Draw& d = recorded[i];
-    SCOPED_TRACE("pass " + std::to_string(pass));
+    SCOPED_TRACE("pass " + std::to_string(pass) + ", " + show::PassName[pass]);
     EXPECT_EQ(d.program, static_cast<GLint>(gpu.programs[show::PassTable[pass].programIndex]));
     EXPECT_EQ(d.framebuffer, static_cast<GLint>(gpu.framebuffers[show::PassTable[pass].targetSlot]));
     EXPECT_TRUE(d.scissored);
@@ -125,7 +122,8 @@ TEST(FirstDraws, EveryPassIsDrawnOnceIntoOnePixelOfItsTargetWithItsInputs) {
     }
     programsDrawn.insert(d.program);
   }
-  EXPECT_EQ(programsDrawn.size(), static_cast<size_t>(show::kProgramCount)) << "a program is first drawn in the show";
+  EXPECT_EQ(programsDrawn.size(), static_cast<size_t>(show::kProgramCount))
+      << "a program is first drawn in the show";
 
   // The warm-up frame and the loading bar that follow draw unscissored, the bar over the
   // viewport it finds.
@@ -136,31 +134,16 @@ TEST(FirstDraws, EveryPassIsDrawnOnceIntoOnePixelOfItsTargetWithItsInputs) {
   EXPECT_EQ(rig::lastGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST(FirstDraws, ARequestToEndStopsThemBetweenTwoDraws) {
-  player::GpuState gpu = builtShow();
-  std::vector<Draw> recorded;
-  int polls = 0;
-  player::FrameResult result;
-  {
-    DrawRecording recording(recorded);
-    result = player::drawEveryPassOnce(gpu, [&] { return ++polls == 3; });
-  }
-  EXPECT_EQ(result, player::FrameResult::kStopped);
-  EXPECT_EQ(polls, 3);
-  EXPECT_EQ(recorded.size(), 3u);
-  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
-}
-
 // The pixel written into each target is written again before anything reads it, and the
 // uniforms the show relies on keep their values: the generated textures, and frames across the
 // show (the water scenes after scene 10's egg included), equal those of a run without the
 // first draws.
 TEST(FirstDraws, TheGeneratedTexturesAndTheShowsFramesStayTheSame) {
   player::GpuState plain = builtShow();
-  ASSERT_TRUE(player::renderFrame(plain, 0.0f, 0.0f, true));
+  ASSERT_TRUE(player::renderFrame(plain, 0.0f, 0.0f, player::FrameMode::kWarmUp));
   player::GpuState drawn = builtShow();
-  ASSERT_EQ(player::drawEveryPassOnce(drawn, [] { return false; }), player::FrameResult::kDrawn);
-  ASSERT_TRUE(player::renderFrame(drawn, 0.0f, 0.0f, true));
+  player::drawEveryPassOnce(drawn);
+  ASSERT_TRUE(player::renderFrame(drawn, 0.0f, 0.0f, player::FrameMode::kWarmUp));
   for (int generated : {0, 1}) {  // both 1024 x 1024 at most
     std::vector<float> expected(1024 * 1024 * 4), actual(1024 * 1024 * 4);
     glBindTexture(GL_TEXTURE_2D, plain.textures[generated]);
@@ -171,9 +154,9 @@ TEST(FirstDraws, TheGeneratedTexturesAndTheShowsFramesStayTheSame) {
         << "texture " << generated;
   }
   for (float beats : {0.0f, 7.0f, 49.0f, 121.8f, 133.0f, 147.0f, 221.0f}) {
-    ASSERT_TRUE(player::renderFrame(plain, beats / 1.4f, beats, false));
+    ASSERT_TRUE(player::renderFrame(plain, beats / 1.4f, beats, player::FrameMode::kShow));
     const std::vector<unsigned char> expected = screen();
-    ASSERT_TRUE(player::renderFrame(drawn, beats / 1.4f, beats, false));
+    ASSERT_TRUE(player::renderFrame(drawn, beats / 1.4f, beats, player::FrameMode::kShow));
     EXPECT_EQ(screen(), expected) << "beat " << beats;
   }
 }

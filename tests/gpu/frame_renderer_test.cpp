@@ -139,8 +139,9 @@ class Recording {
     INSTALL(glUniform1f)
     INSTALL(glUniform2f)
     INSTALL(glUniform1i)
-    INSTALL(glUniform1fv) INSTALL(glUniform2fv) INSTALL(glUniform3fv) INSTALL(glUniform4fv)
-        INSTALL(glUniformMatrix4fv) INSTALL(glRecti)
+    INSTALL(glUniform1fv)
+    INSTALL(glUniform2fv)
+    INSTALL(glUniform3fv) INSTALL(glUniform4fv) INSTALL(glUniformMatrix4fv) INSTALL(glRecti)
   }
   ~Recording() {
     UNINSTALL(glUseProgram)
@@ -153,8 +154,10 @@ class Recording {
     UNINSTALL(glUniform1f)
     UNINSTALL(glUniform2f)
     UNINSTALL(glUniform1i)
-    UNINSTALL(glUniform1fv) UNINSTALL(glUniform2fv) UNINSTALL(glUniform3fv) UNINSTALL(glUniform4fv)
-        UNINSTALL(glUniformMatrix4fv) UNINSTALL(glRecti) recorder = nullptr;
+    UNINSTALL(glUniform1fv)
+    UNINSTALL(glUniform2fv)
+    UNINSTALL(glUniform3fv) UNINSTALL(glUniform4fv) UNINSTALL(glUniformMatrix4fv) UNINSTALL(glRecti)
+        recorder = nullptr;
   }
 };
 
@@ -277,8 +280,10 @@ std::vector<std::string> expectedEvents(const player::GpuState& gpu, const playe
     // ... then the target and the inputs bound, and the draw.
     events.push_back("framebuffer " + std::to_string(gpu.framebuffers[slot]));
     if (slot > 0) {
+      // Only the attachments the show's program writes: one of three for the copy into the
+      // G-buffer's first texture.
       std::string s = "drawBuffers";
-      for (int a = 0; a < show::RenderTargetTable[slot - 1].attachmentCount; ++a) s += " " + std::to_string(a);
+      for (int a = 0; a < show::ProgramOutputCount[desc.programIndex]; ++a) s += " " + std::to_string(a);
       events.push_back(s);
     }
     events.push_back("viewport 0 0 " + std::to_string(w) + " " + std::to_string(h));
@@ -295,7 +300,8 @@ std::vector<std::string> expectedEvents(const player::GpuState& gpu, const playe
     // The warm-up frame draws in bands of whole rows.
     const int rows = std::max(1, player::kBandPixels / w);
     for (int y = 0; y < h; y += rows) {
-      events.push_back("scissor 0 " + std::to_string(y) + " " + std::to_string(w) + " " + std::to_string(rows));
+      events.push_back("scissor 0 " + std::to_string(y) + " " + std::to_string(w) + " " +
+                       std::to_string(rows));
       events.push_back("rect -1 -1 1 1");
     }
   }
@@ -340,7 +346,9 @@ TEST(FrameRenderer, FramesMakeExactlyTheCallsOfThePassList) {
       Recording recording(recorded);
       const bool running = c.kind == Kind::kUniformsOnly
                                ? player::replayFrameUniforms(gpu, c.seconds, c.beats)
-                               : player::renderFrame(gpu, c.seconds, c.beats, c.kind == Kind::kWarmUp);
+                               : player::renderFrame(gpu, c.seconds, c.beats,
+                                                     c.kind == Kind::kWarmUp ? player::FrameMode::kWarmUp
+                                                                             : player::FrameMode::kShow);
       EXPECT_TRUE(running);
     }
     expectSameEvents(recorded.events, expectedEvents(gpu, expectedFrame, c.seconds, c.beats, c.kind));
@@ -357,102 +365,13 @@ TEST(FrameRenderer, PastTheEndNothingIsTouched) {
     Recorder recorded;
     {
       Recording recording(recorded);
-      EXPECT_FALSE(player::renderFrame(gpu, beats / 1.4f, beats, false));
-      EXPECT_FALSE(player::renderFrame(gpu, beats / 1.4f, beats, true));
+      EXPECT_FALSE(player::renderFrame(gpu, beats / 1.4f, beats, player::FrameMode::kShow));
+      EXPECT_FALSE(player::renderFrame(gpu, beats / 1.4f, beats, player::FrameMode::kWarmUp));
       EXPECT_FALSE(player::replayFrameUniforms(gpu, beats / 1.4f, beats));
     }
     EXPECT_TRUE(recorded.events.empty()) << "beat " << beats << ": " << recorded.events.front();
   }
   EXPECT_EQ(std::memcmp(&gpu.frame, &before, sizeof before), 0);
-}
-
-// The player asks before every pass whether the show should end; a yes leaves the rest of the
-// frame undrawn, and what ran before it is exactly the start of the whole frame.
-TEST(FrameRenderer, ARequestToEndBetweenPassesLeavesTheRestUndrawn) {
-  Recorder names;
-  player::GpuState gpu = makeGpu(32, 18, &names);
-  const float seconds = 13.0f, beats = 18.2f;  // city scene 2
-  const int listLength = show::PassLists[show::ScenePassList[player::findScene(beats)]];
-  for (int stopAt : {-1, 0, 1, 17, listLength - 1}) {
-    SCOPED_TRACE("stop at poll " + std::to_string(stopAt));
-    Recorder recorded;
-    recorded.uniformNames = names.uniformNames;
-    int polls = 0;
-    player::FrameResult result;
-    {
-      Recording recording(recorded);
-      result = player::renderFrameUnlessStopped(gpu, seconds, beats, false, [&] {
-        recorded.events.push_back("poll");
-        return polls++ == stopAt;
-      });
-    }
-    std::vector<std::string> drawn;
-    for (const std::string& e : recorded.events) {
-      if (e != "poll") drawn.push_back(e);
-    }
-    std::vector<std::string> whole = expectedEvents(gpu, gpu.frame, seconds, beats, Kind::kNormal);
-    if (stopAt < 0) {
-      EXPECT_EQ(result, player::FrameResult::kDrawn);
-      EXPECT_EQ(polls, listLength);
-      expectSameEvents(drawn, whole);
-    } else {
-      EXPECT_EQ(result, player::FrameResult::kStopped);
-      EXPECT_EQ(polls, stopAt + 1);
-      EXPECT_EQ(recorded.events.back(), "poll");
-      ASSERT_LE(drawn.size(), whole.size());
-      whole.resize(drawn.size());
-      expectSameEvents(drawn, whole);
-    }
-    // Every pass starts right after a poll.
-    for (size_t i = 0; i < recorded.events.size(); ++i) {
-      if (recorded.events[i].rfind("program ", 0) == 0) {
-        EXPECT_EQ(recorded.events[i - 1], "poll") << i;
-      }
-    }
-  }
-  EXPECT_EQ(rig::lastGlError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-// The warm-up frame draws in bands, with the request to end read between two bands once the
-// first has finished: a yes leaves the rest of the texture and of the frame undrawn.
-TEST(FrameRenderer, ARequestToEndBetweenBandsLeavesTheRestUndrawn) {
-  player::GpuState gpu = makeGpu(32, 18);
-  // Polls 0 and 1 come before passes 0 and 1; the noise pass (64 bands of 1024 x 16) polls
-  // before each band after its first.
-  const int noiseBands = 1024 / std::max(1, player::kBandPixels / 1024);
-  ASSERT_GT(noiseBands, 2);
-  for (int stopAt : {2, 3, noiseBands}) {
-    SCOPED_TRACE("stop at poll " + std::to_string(stopAt));
-    Recorder recorded;
-    int polls = 0;
-    player::FrameResult result;
-    {
-      Recording recording(recorded);
-      result = player::renderFrameUnlessStopped(gpu, 0.0f, 0.0f, true, [&] {
-        recorded.events.push_back("poll");
-        return polls++ == stopAt;
-      });
-    }
-    EXPECT_EQ(result, player::FrameResult::kStopped);
-    EXPECT_EQ(recorded.events.back(), "poll");
-    int noiseDraws = 0;
-    std::string current;
-    for (size_t i = 0; i < recorded.events.size(); ++i) {
-      if (recorded.events[i].rfind("program ", 0) == 0) current = recorded.events[i];
-      EXPECT_NE(current, "program " + std::to_string(gpu.programs[2])) << "pass 2 ran";
-      if (recorded.events[i].rfind("scissor 0 ", 0) != 0 || current != "program " + std::to_string(gpu.programs[1]))
-        continue;
-      ++noiseDraws;
-      if (noiseDraws > 1) {
-        EXPECT_EQ(recorded.events[i - 1], "poll") << "band " << noiseDraws;
-      }
-    }
-    EXPECT_EQ(noiseDraws, stopAt - 1);
-  }
-  GLboolean scissor = GL_TRUE;
-  glGetBooleanv(GL_SCISSOR_TEST, &scissor);
-  EXPECT_EQ(scissor, GL_FALSE) << "a stopped frame left the scissor test on";
-  EXPECT_EQ(rig::lastGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // The generators (program 0 and 1, static targets) run only in the warm-up frame and the
@@ -464,7 +383,7 @@ TEST(FrameRenderer, WarmUpFillsStaticTargetsAndNormalFramesTheScreen) {
   glClearColor(0.25f, 0.25f, 0.25f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
 
-  ASSERT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, true));
+  ASSERT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, player::FrameMode::kWarmUp));
   for (int p : {0, 1, 2, 19}) EXPECT_EQ(uniformOf(gpu.programs[p], "uResolution"), p == 1 ? 1024.0f : 32.0f);
   EXPECT_EQ(uniformOf(gpu.programs[20], "uResolution"), 0.0f) << "the screen pass ran in the warm-up frame";
   float screen[4] = {};
@@ -486,7 +405,7 @@ TEST(FrameRenderer, WarmUpFillsStaticTargetsAndNormalFramesTheScreen) {
   glClear(GL_COLOR_BUFFER_BIT);
 
   const float seconds = 3.0f, beats = 4.2f;
-  ASSERT_TRUE(player::renderFrame(gpu, seconds, beats, false));
+  ASSERT_TRUE(player::renderFrame(gpu, seconds, beats, player::FrameMode::kShow));
   EXPECT_EQ(uniformOf(gpu.programs[0], "uSeconds"), 0.0f) << "the lens dirt was regenerated";
   EXPECT_EQ(uniformOf(gpu.programs[1], "uBeats"), 0.0f) << "the noise was regenerated";
   EXPECT_EQ(uniformOf(gpu.programs[20], "uSeconds"), seconds);
@@ -509,11 +428,11 @@ TEST(FrameRenderer, UniformsTheSceneDoesNotAnimateKeepTheirLastValue) {
   player::GpuState gpu = makeGpu(32, 18);
   const GLuint waterGbuffer = gpu.programs[21];
   EXPECT_EQ(uniformOf(waterGbuffer, "uEgg"), 0.0f);
-  ASSERT_TRUE(player::renderFrame(gpu, 90.0f, 126.0f, false));  // scene 10, late
+  ASSERT_TRUE(player::renderFrame(gpu, 90.0f, 126.0f, player::FrameMode::kShow));  // scene 10, late
   int eggSlot = -1;
   const show::SceneCurves& curves = show::SceneCurveTable[10];
   for (int i = 0; i < curves.curveCount; ++i) {
-    if (show::CurveTable[show::firstCurve(curves) + i].nameIndex == show::kStringEgg) eggSlot = i;
+    if (show::CurveTable[show::firstCurve(curves) + i].nameIndex == show::kUniformEgg) eggSlot = i;
   }
   ASSERT_GE(eggSlot, 0);
   const float egg = gpu.frame.uniformValues[eggSlot][0];
@@ -521,7 +440,7 @@ TEST(FrameRenderer, UniformsTheSceneDoesNotAnimateKeepTheirLastValue) {
   EXPECT_EQ(uniformOf(waterGbuffer, "uEgg"), egg);
   EXPECT_EQ(uniformOf(gpu.programs[20], "uEgg"), egg) << "every curve is set on every pass";
 
-  ASSERT_TRUE(player::renderFrame(gpu, 105.0f, 147.0f, false));  // scene 13
+  ASSERT_TRUE(player::renderFrame(gpu, 105.0f, 147.0f, player::FrameMode::kShow));  // scene 13
   EXPECT_EQ(uniformOf(waterGbuffer, "uEgg"), egg);
   EXPECT_EQ(uniformOf(waterGbuffer, "uBeats"), 147.0f);
   EXPECT_EQ(uniformOf(gpu.programs[2], "uBeats"), 0.0f) << "a city program ran in a water scene";
@@ -542,7 +461,7 @@ TEST(FrameRenderer, PassesWithoutInputsLeaveTheTextureUnitsAlone) {
   Recorder recorded;
   {
     Recording recording(recorded);
-    ASSERT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, true));
+    ASSERT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, player::FrameMode::kWarmUp));
   }
   // The generators draw first (the noise in several bands), each with the units untouched.
   size_t d = 0;
@@ -568,10 +487,10 @@ TEST(FrameRenderer, TinyScreensRenderWithoutErrors) {
   for (auto [w, h] : {std::pair{1, 1}, std::pair{7, 3}}) {
     player::GpuState gpu = makeGpu(w, h);
     rig::lastGlError();
-    EXPECT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, true));
+    EXPECT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, player::FrameMode::kWarmUp));
     EXPECT_EQ(rig::lastGlError(), static_cast<GLenum>(GL_NO_ERROR)) << w << "x" << h << " warm-up";
     for (float beats : {1.0f, 50.0f, 120.0f, 221.9f}) {
-      EXPECT_TRUE(player::renderFrame(gpu, beats / 1.4f, beats, false));
+      EXPECT_TRUE(player::renderFrame(gpu, beats / 1.4f, beats, player::FrameMode::kShow));
       EXPECT_EQ(rig::lastGlError(), static_cast<GLenum>(GL_NO_ERROR)) << w << "x" << h << " beat " << beats;
     }
     for (float value : gpu.frame.uFrustum) EXPECT_TRUE(std::isfinite(value));
@@ -597,11 +516,11 @@ TEST(FrameRenderer, TheShowsProgramsRenderEverySceneWithoutErrors) {
   }
   player::createRenderTargets(gpu);
   rig::lastGlError();
-  ASSERT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, true));
+  ASSERT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, player::FrameMode::kWarmUp));
   EXPECT_EQ(rig::lastGlError(), static_cast<GLenum>(GL_NO_ERROR)) << "warm-up";
   for (int m = 0; m < show::kSceneCount; ++m) {
     const float beats = (show::SceneTable[m].startBeat + show::SceneTable[m].endBeat) * 0.5f;
-    ASSERT_TRUE(player::renderFrame(gpu, beats / 1.4f, beats, false));
+    ASSERT_TRUE(player::renderFrame(gpu, beats / 1.4f, beats, player::FrameMode::kShow));
     EXPECT_EQ(rig::lastGlError(), static_cast<GLenum>(GL_NO_ERROR)) << "scene " << m;
   }
 }

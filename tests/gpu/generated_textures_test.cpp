@@ -62,7 +62,7 @@ TEST(GeneratorPrograms, BandsGiveTheTexturesOfOneDraw) {
   player::createRenderTargets(gpu);
   // The scene passes of the warm-up have no program here (their uniform sets fail with a GL
   // error) and write only their own targets.
-  ASSERT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, true));
+  ASSERT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, player::FrameMode::kWarmUp));
   rig::lastGlError();
   for (int generator : {0, 1}) {  // program, render target and texture share the index
     SCOPED_TRACE("program " + std::to_string(generator));

@@ -99,7 +99,7 @@ struct Sample {
 
 std::vector<std::string> probeProgram(const std::string& beforeLighting = "") {
   const char* const* s = show::StringTable;
-  return {s[0], testscene::constants(), s[1], s[2], beforeLighting, s[testscene::kStringLighting], kProbe};
+  return {s[0], testscene::constants(), s[1], s[2], beforeLighting, s[show::kFragmentLighting], kProbe};
 }
 
 GLuint program(const std::string& beforeLighting = "") {

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::vector<int> kNoise = {show::kStringCommonHeader, show::kStringNoise};
+const std::vector<int> kNoise = {show::kFragmentCommon, show::kFragmentNoise};
 
 TEST(Hash, ZeroAndKnownValues) {
   const auto v = probe::evaluate(kNoise, "",

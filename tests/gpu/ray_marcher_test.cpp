@@ -215,7 +215,7 @@ TEST(TraceAndShade, FogWeightFollowsTheRemap) {
   };
   // From 200 up, so that the first over-relaxed step (1.6 x 200) stays short of FAR.
   const Vec3 direction = testscene::normalized({0.0f, -0.64f, -0.77f});
-  for (const Case& c : {Case{testscene::kStringCityFogRemap, 1}, Case{testscene::kStringWaterFogRemap, 4}}) {
+  for (const Case& c : {Case{show::kFragmentCityFogRemap, 1}, Case{show::kFragmentWaterFogRemap, 4}}) {
     GLuint program = buildOrDie(testscene::sceneProgram(testscene::constants(), kShadeMain, c.remapString));
     auto px = run(program, {.origin = {0, 200, 0}, .direction = direction});
     const float t = px[0][3];

@@ -10,6 +10,7 @@
 
 #include "player/frame_renderer.h"
 #include "player/gpu_resources.h"
+#include "show/program_table.h"
 #include "show/timeline.h"
 #include "tests/support/gl_rig.h"
 
@@ -41,14 +42,14 @@ TEST(SceneFrames, OneBeatOfEverySceneIsFinite) {
   player::GpuState gpu;
   gpu.screenWidth = kWidth;
   gpu.screenHeight = kHeight;
-  for (int i = 0; i < 25; ++i) player::buildProgram(gpu, i);
+  for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu, i);
   player::createRenderTargets(gpu);
-  ASSERT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, true));
+  ASSERT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, player::FrameMode::kWarmUp));
   for (int scene = 0; scene < show::kSceneCount; ++scene) {
     const show::SceneDesc& desc = show::SceneTable[scene];
     const float beats = 0.5f * (desc.startBeat + desc.endBeat);
     SCOPED_TRACE("scene " + std::to_string(scene) + " at beat " + std::to_string(beats));
-    ASSERT_TRUE(player::renderFrame(gpu, beats / 1.4f, beats, false));
+    ASSERT_TRUE(player::renderFrame(gpu, beats / 1.4f, beats, player::FrameMode::kShow));
     const Census image = census(gpu, 2), graded = census(gpu, 6);
     EXPECT_EQ(image.nonFinite, 0) << "the scene image after chromatic aberration";
     EXPECT_EQ(graded.nonFinite, 0) << "the graded image";

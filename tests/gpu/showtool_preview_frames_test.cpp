@@ -74,7 +74,7 @@ TEST_F(PreviewGpu, FramesAfterJumpsBackAndForthEqualStills) {
   EXPECT_EQ(frame(middle), middleStill);
   // The comparison sees left-over state: drawn straight after scene 13, scene 6 keeps its uEgg.
   frame(late);
-  player::renderFrame(gpu(), early.seconds, early.beats, false);
+  player::renderFrame(gpu(), early.seconds, early.beats, player::FrameMode::kShow);
   EXPECT_NE(showtool::readScreenRgb(kSize), earlyStill);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -93,7 +93,7 @@ TEST_F(PreviewGpu, ProgramsRebuiltFromAFolderReplaceOnlyWhenTheyBuild) {
   const std::string waterText = readFile(water);
   std::vector<int> replaced = shaders.reload(gpu(), {"scenes/water.glsl"});
   EXPECT_EQ(replaced, (std::vector<int>{21, 22}));
-  for (int p : replaced) renderer_->programReplaced(p);
+  renderer_->programsReplaced(replaced);
   EXPECT_EQ(frame(late), lateStill);
 
   // Only the programs made with a changed fragment are rebuilt.
@@ -125,7 +125,7 @@ TEST_F(PreviewGpu, ProgramsRebuiltFromAFolderReplaceOnlyWhenTheyBuild) {
   testing::internal::CaptureStderr();
   replaced = shaders.reload(gpu(), {"scenes/water.glsl"});
   EXPECT_EQ(replaced, (std::vector<int>{21, 22}));
-  for (int p : replaced) renderer_->programReplaced(p);
+  renderer_->programsReplaced(replaced);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "showtool: these programs build again: gbuffer_main (water_constants, water_fog_remap, water); "
             "reflection_main (water_constants, water_fog_remap, water)\n");

@@ -13,8 +13,8 @@
 #include "player/frame_renderer.h"
 #include "player/gpu_resources.h"
 #include "player/show_sequence.h"
-#include "tools/showtool/render/renderer.h"
 #include "tools/showtool/core/show_time.h"
+#include "tools/showtool/render/renderer.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void startLikeThePlayer(player::GpuState& gpu) {
   gpu.screenHeight = kSize.height;
   for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu, i);
   player::createRenderTargets(gpu);
-  player::renderFrame(gpu, 0.0f, 0.0f, true);
+  player::renderFrame(gpu, 0.0f, 0.0f, player::FrameMode::kWarmUp);
 }
 
 Pixels stillAt(player::ShowTime time) {
@@ -52,7 +52,7 @@ TEST(ShowtoolReplay, StillEqualsTheFrameOfAPlayerThatRanFromTheStart) {
     startLikeThePlayer(gpu);
     for (int n = 0; n <= checkpoints.back(); ++n) {
       const player::ShowTime time = showtool::gridFrameTime(n);
-      ASSERT_TRUE(player::renderFrame(gpu, time.seconds, time.beats, false));
+      ASSERT_TRUE(player::renderFrame(gpu, time.seconds, time.beats, player::FrameMode::kShow));
       if (std::find(checkpoints.begin(), checkpoints.end(), n) != checkpoints.end()) {
         played[n] = showtool::readScreenRgb(kSize);
       }
@@ -69,7 +69,7 @@ TEST(ShowtoolReplay, StillEqualsTheFrameOfAPlayerThatRanFromTheStart) {
   player::GpuState fresh;
   startLikeThePlayer(fresh);
   const player::ShowTime time = showtool::gridFrameTime(scene13);
-  player::renderFrame(fresh, time.seconds, time.beats, false);
+  player::renderFrame(fresh, time.seconds, time.beats, player::FrameMode::kShow);
   EXPECT_NE(showtool::readScreenRgb(kSize), played[scene13]);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

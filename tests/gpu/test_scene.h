@@ -24,11 +24,6 @@ namespace testscene {
 
 using Vec3 = std::array<float, 3>;
 
-inline constexpr int kStringRayMarcher = 10;
-inline constexpr int kStringLighting = 7;
-inline constexpr int kStringCityFogRemap = 8;
-inline constexpr int kStringWaterFogRemap = 49;
-
 // The scene constants. AO and the reflection factor are switches the library tests for; the
 // AO strength and scale are 1 in both scenes of the show.
 inline std::string constants(bool ambientOcclusion = true, bool reflections = true, float aoWeight = 1.0f,
@@ -89,10 +84,17 @@ inline Vec3 fogColorCpu(const Vec3& direction) {
 // A show program around a pass main: header, constants, noise, distance fields, lighting,
 // fog remap, scene, ray marcher, main.
 inline std::vector<std::string> sceneProgram(const std::string& constantsText, const std::string& main,
-                                             int fogRemapString = kStringCityFogRemap) {
+                                             int fogRemapString = show::kFragmentCityFogRemap) {
   const char* const* s = show::StringTable;
-  return {s[0],   constantsText,        s[1], s[2], s[kStringLighting], s[fogRemapString],
-          kScene, s[kStringRayMarcher], main};
+  return {s[0],
+          constantsText,
+          s[1],
+          s[2],
+          s[show::kFragmentLighting],
+          s[fogRemapString],
+          kScene,
+          s[show::kFragmentRayMarcher],
+          main};
 }
 
 inline Vec3 normalized(Vec3 v) {

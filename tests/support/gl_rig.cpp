@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 #include "platform/platform.h"
+#include "player/program_builder.h"
+#include "player/program_diagnostics.h"
 #include "show/program_table.h"
 #include "show/string_table.h"
 
@@ -34,17 +36,9 @@ Program buildProgram(const std::vector<std::string>& fragments) {
   std::vector<const char*> strings;
   for (const std::string& f : fragments) strings.push_back(f.c_str());
   Program program;
-  program.name =
-      glCreateShaderProgramv(GL_FRAGMENT_SHADER, static_cast<GLsizei>(strings.size()), strings.data());
-  GLint linked = GL_FALSE;
-  glGetProgramiv(program.name, GL_LINK_STATUS, &linked);
-  program.linked = linked == GL_TRUE;
-  GLint length = 0;
-  glGetProgramiv(program.name, GL_INFO_LOG_LENGTH, &length);
-  if (length > 0) {
-    program.log.resize(static_cast<size_t>(length));
-    glGetProgramInfoLog(program.name, length, nullptr, program.log.data());
-  }
+  program.name = player::buildFragmentProgram(strings);
+  program.linked = player::programLinked(program.name);
+  program.log = player::programInfoLog(program.name);
   return program;
 }
 

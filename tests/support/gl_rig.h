@@ -29,7 +29,7 @@ struct Program {
   std::string log;  // the driver's info log
 };
 
-// glCreateShaderProgramv(GL_FRAGMENT_SHADER, n, strings), then link status and log.
+// The player's program builder (player/program_builder.h), then link status and log.
 Program buildProgram(const std::vector<std::string>& fragments);
 
 // The source a program of the show is made of: its string-table fragments in order.

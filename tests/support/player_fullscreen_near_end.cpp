@@ -2,4 +2,4 @@
 // end-to-end tests see the show end by itself, at beat 222, within a frame or two.
 #include "player/player_main.h"
 
-int main() { player::runPlayer(/*switchTo720p=*/true, /*showStartMilliseconds=*/157500); }
+int main() { player::runPlayer({.switchTo720p = true}, /*showStartMilliseconds=*/157500); }

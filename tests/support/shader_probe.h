@@ -1,7 +1,7 @@
 // Probing single GLSL functions of the shader library on the GPU: the library's fragments
 // followed by a small test-only main, rendered into a few pixels and read back.
 //
-//   rig::Program p = probe::build({show::kStringCommonHeader, show::kStringNoise},
+//   rig::Program p = probe::build({show::kFragmentCommon, show::kFragmentNoise},
 //                                 "void main(){ outColor0 = h4(gl_FragCoord.x); }");
 //   rig::Image out = rig::render(p.name, 4, 1);
 #pragma once

@@ -1,16 +1,19 @@
 // showtool inspect: what the frame renderer computes on the CPU at one moment: the scene,
-// its local time, every curve's value, and the camera matrices. No GL is needed.
+// its local time, every curve's value, the camera matrices, and the passes a frame then draws.
+// No GL is needed.
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "player/curves.h"
 #include "player/gpu_state.h"
+#include "show/passes.h"
 #include "show/string_table.h"
 #include "show/timeline.h"
-#include "tools/showtool/core/args.h"
 #include "tools/showtool/commands/commands.h"
+#include "tools/showtool/core/args.h"
 
 namespace showtool {
 namespace {
@@ -41,6 +44,23 @@ const show::CurveDesc& sceneCurve(int scene, int i) {
 
 const char* passListName(int scene) { return show::ScenePassList[scene] == 0 ? "city" : "water"; }
 
+// The passes a frame of the show draws in this scene, in order (not the generators, which only
+// the warm-up frame draws).
+std::vector<int> framePasses(int scene) {
+  const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
+  std::vector<int> passes;
+  for (int n = 0; n < list[0]; ++n) {
+    if (!show::drawsStaticTarget(list[1 + n])) passes.push_back(list[1 + n]);
+  }
+  return passes;
+}
+
+// "target 3" or "the screen"
+std::string targetName(int pass) {
+  const int slot = show::PassTable[pass].targetSlot;
+  return slot == show::kScreenSlot ? "the screen" : "target " + std::to_string(slot - 1);
+}
+
 void printJson(player::ShowTime time, int scene, float localTime, const player::FrameState& frame) {
   std::printf("{\"seconds\": %s, \"beats\": %s, \"scene\": %d, \"localTime\": %s, \"curves\": [",
               number(time.seconds).c_str(), number(time.beats).c_str(), scene, number(localTime).c_str());
@@ -49,8 +69,15 @@ void printJson(player::ShowTime time, int scene, float localTime, const player::
     std::printf("%s{\"name\": \"%s\", \"values\": [%s]}", i ? ", " : "", show::StringTable[curve.nameIndex],
                 numberList(frame.uniformValues[i], curve.componentCount, ", ").c_str());
   }
-  std::printf("], \"uV\": [%s], \"uFrustum\": [%s]}\n", numberList(frame.uV, 16, ", ").c_str(),
+  std::printf("], \"uV\": [%s], \"uFrustum\": [%s], \"passes\": [", numberList(frame.uV, 16, ", ").c_str(),
               numberList(frame.uFrustum, 16, ", ").c_str());
+  const std::vector<int> passes = framePasses(scene);
+  for (std::size_t i = 0; i < passes.size(); ++i) {
+    const show::PassDesc& pass = show::PassTable[passes[i]];
+    std::printf("%s{\"pass\": %d, \"name\": \"%s\", \"program\": %d, \"targetSlot\": %d}", i ? ", " : "",
+                passes[i], show::PassName[passes[i]], pass.programIndex, pass.targetSlot);
+  }
+  std::printf("]}\n");
 }
 
 void printText(player::ShowTime time, int scene, float localTime, const player::FrameState& frame,
@@ -74,6 +101,11 @@ void printText(player::ShowTime time, int scene, float localTime, const player::
   for (int corner = 0; corner < 4; ++corner) {
     std::printf("  uFrustum[%d] %s\n", corner, numberList(frame.uFrustum + 4 * corner, 4, "  ").c_str());
   }
+  std::printf("passes      (as a frame draws them: pass, name, program, into)\n");
+  for (int pass : framePasses(scene)) {
+    std::printf("  %-3d %-32s program %-3d %s\n", pass, show::PassName[pass],
+                show::PassTable[pass].programIndex, targetName(pass).c_str());
+  }
 }
 
 int runInspect(const InspectOptions& options) {
@@ -96,7 +128,7 @@ int runInspect(const InspectOptions& options) {
 void addInspectCommand(CLI::App& app, CommandRunner& chosen) {
   auto options = std::make_shared<InspectOptions>();
   CLI::App* command = app.add_subcommand(
-      "inspect", "Print the scene, local time, curve values and camera matrices at one moment");
+      "inspect", "Print the scene, local time, curve values, camera matrices and passes at one moment");
   addTimeOptions(*command, options->time);
   command->add_option("--size", options->size, "Screen size for the frustum's aspect, WxH")
       ->capture_default_str();

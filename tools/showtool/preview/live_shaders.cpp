@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "player/gpu_resources.h"
+#include "player/program_builder.h"
+#include "player/program_diagnostics.h"
 #include "show/program_table.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/preview/shader_files.h"
@@ -63,7 +65,7 @@ LiveShaders::LiveShaders(std::string folder) : folder_(std::move(folder)) {
   while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
   int found = 0, expected = 0;
   for (int i = 0; i < show::kStringCount; ++i) {
-    if (!ShaderFileOfString[i]) continue;
+    if (!show::FragmentFile[i]) continue;
     ++expected;
     const std::string problem = readSourceFile(displayPath(i), texts_[i]);
     fromFile_[i] = problem.empty();
@@ -86,7 +88,7 @@ LiveShaders::LiveShaders(std::string folder) : folder_(std::move(folder)) {
 }
 
 std::string LiveShaders::displayPath(int stringIndex) const {
-  return folder_ + "/" + ShaderFileOfString[stringIndex];
+  return folder_ + "/" + show::FragmentFile[stringIndex];
 }
 
 LiveShaders::Build LiveShaders::build(int index) const {
@@ -96,23 +98,16 @@ LiveShaders::Build LiveShaders::build(int index) const {
   for (int f = 0; f < desc.fragmentCount; ++f) {
     const int s = show::FragmentList[desc.firstFragment + f];
     sources.push_back(texts_[s].c_str());
-    paths.push_back(fromFile_[s] ? displayPath(s) : std::string("(built-in) ") + ShaderFileOfString[s]);
+    paths.push_back(fromFile_[s] ? displayPath(s) : std::string("(built-in) ") + show::FragmentFile[s]);
     texts.push_back(texts_[s]);
   }
   Build result;
-  const GLuint program =
-      glCreateShaderProgramv(GL_FRAGMENT_SHADER, static_cast<GLsizei>(sources.size()), sources.data());
-  GLint linked = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (linked == GL_TRUE) {
+  const GLuint program = player::buildFragmentProgram(sources);
+  if (player::programLinked(program)) {
     result.program = program;
     return result;
   }
-  GLint length = 0;
-  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-  std::string log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-  glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-  log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
+  const std::string log = player::programInfoLog(program);
   glDeleteProgram(program);
   result.log = locateLog(log, fragmentLines(paths, texts));
   return result;

@@ -4,7 +4,7 @@
 // black. Whole-number scales use nearest pixels, so each rendered pixel stays a clean block.
 //
 //   showtool::PictureTarget picture(gpu);         // after createRenderTargets
-//   player::renderFrame(gpu, seconds, beats, false);
+//   player::renderFrame(gpu, seconds, beats, player::FrameMode::kShow);
 //   picture.showIn(drawableSize);                  // then swap the window
 #pragma once
 

@@ -5,8 +5,6 @@
 #include <optional>
 
 #include "platform/preview.h"
-#include "player/curves.h"
-#include "player/frame_renderer.h"
 #include "show/timeline.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/preview/file_watch.h"
@@ -44,7 +42,9 @@ class MusicClock {
   double now() { return clock_.now(wallSeconds(), hasMusic_ ? pv::musicPosition() : -1.0); }
 
  private:
-  static double wallSeconds() { return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count(); }
+  static double wallSeconds() {
+    return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
+  }
 
   bool hasMusic_;
   PlayClock clock_;
@@ -145,13 +145,7 @@ class Preview {
     const std::vector<std::string> changed = watch_->changed();
     if (changed.empty()) return false;
     const std::vector<int> replaced = shaders_->reload(renderer_.gpu(), changed);
-    bool generators = false;
-    for (int p : replaced) {
-      renderer_.programReplaced(p);
-      generators = generators || p == 0 || p == 1;
-    }
-    // The noise and lens-dirt textures are made once at start-up; new generators remake them.
-    if (generators) player::renderFrame(renderer_.gpu(), 0.0f, 0.0f, true);
+    renderer_.programsReplaced(replaced);
     throwOnGlError("rebuilding programs");
     return !replaced.empty();
   }

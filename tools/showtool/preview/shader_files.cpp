@@ -8,7 +8,7 @@ namespace showtool {
 
 std::vector<std::string> allShaderFiles() {
   std::vector<std::string> paths;
-  for (const char* path : ShaderFileOfString) {
+  for (const char* path : show::FragmentFile) {
     if (path) paths.push_back(path);
   }
   return paths;
@@ -16,7 +16,7 @@ std::vector<std::string> allShaderFiles() {
 
 int stringOfShaderFile(std::string_view relativePath) {
   for (int i = 0; i < show::kStringCount; ++i) {
-    if (ShaderFileOfString[i] && relativePath == ShaderFileOfString[i]) return i;
+    if (show::FragmentFile[i] && relativePath == show::FragmentFile[i]) return i;
   }
   return -1;
 }
@@ -31,7 +31,7 @@ std::vector<int> fragmentsOf(int program) {
 
 // "post/blur_main.glsl" -> "blur_main"
 std::string stem(int stringIndex) {
-  std::string path = ShaderFileOfString[stringIndex];
+  std::string path = show::FragmentFile[stringIndex];
   path = path.substr(path.rfind('/') + 1);
   return path.substr(0, path.rfind('.'));
 }

@@ -1,7 +1,6 @@
-// Where each GLSL fragment of the string table lives in the shader folder (shaders/ in the
-// source tree), so that a program can be rebuilt from the files as the build embeds them.
+// The shader folder's files (shaders/ in the source tree) by the string table's own map of
+// them (show::FragmentFile), so that a program can be rebuilt from the files the build embeds.
 //
-//   const char* path = showtool::ShaderFileOfString[show::kStringCommonHeader];  // "lib/common.glsl"
 //   int index = showtool::stringOfShaderFile("post/grading.glsl");               // 28; -1 if none
 //   std::string name = showtool::programName(19);                                // "grading"
 #pragma once
@@ -13,10 +12,6 @@
 #include "show/string_table.h"
 
 namespace showtool {
-
-// By string-table index: the fragment's path relative to the shader folder; nullptr for the
-// entries that are uniform names. Generated from the build's list of the show's strings.
-extern const char* const ShaderFileOfString[show::kStringCount];
 
 // Every fragment's path, in string-table order.
 std::vector<std::string> allShaderFiles();

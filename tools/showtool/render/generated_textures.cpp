@@ -1,5 +1,6 @@
 #include "tools/showtool/render/generated_textures.h"
 
+#include "show/passes.h"
 #include "show/render_targets.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/media/pfm_read.h"
@@ -31,6 +32,13 @@ FloatImage readPart(const std::string& directory, const std::string& file, int c
 }
 
 }  // namespace
+
+bool drawsGeneratedTexture(int programIndex) {
+  for (int pass = 0; pass < show::kPassCount; ++pass) {
+    if (show::PassTable[pass].programIndex == programIndex && show::drawsStaticTarget(pass)) return true;
+  }
+  return false;
+}
 
 Size generatedTextureSize(const GeneratedTexture& texture, Size screen) {
   const show::TargetSize size = show::renderTargetSize(texture.target, screen.width, screen.height);

@@ -5,7 +5,8 @@
 // alpha), as rendered: loading them back gives the very floats the generators drew.
 //
 //   showtool::GeneratedTextures textures = showtool::readGeneratedTextures("tex", {1280, 720}, "--textures");
-//   showtool::ShowRenderer renderer({1280, 720}, &textures);   // uploads them, generates nothing
+//   showtool::ShowRenderer renderer({.screen = {1280, 720}, .generated = &textures});  // uploads them
+//   if (showtool::drawsGeneratedTexture(0)) { /* program 0 draws one: rebuilt, draw them again */ }
 #pragma once
 
 #include <string>
@@ -27,6 +28,10 @@ inline constexpr int kGeneratedTextureCount = 2;
 struct GeneratedTextures {
   std::vector<float> rgba[kGeneratedTextureCount];
 };
+
+// True when program `programIndex` draws one of these textures: some pass runs it into a
+// static render target (generators are found in the tables, not known by number).
+bool drawsGeneratedTexture(int programIndex);
 
 // The texture's size for a screen.
 Size generatedTextureSize(const GeneratedTexture& texture, Size screen);

@@ -90,8 +90,21 @@ ShowRenderer::ShowRenderer(const RendererSettings& settings) {
     // it out saves a whole frame of a shard's fixed cost.
     uploadGeneratedTextures(gpu_, *settings.generated, settings.screen);
   } else {
-    player::renderFrame(gpu_, 0.0f, 0.0f, true);  // fills the noise and lens-dirt textures
+    player::renderFrame(gpu_, 0.0f, 0.0f,
+                        player::FrameMode::kWarmUp);  // fills the noise and lens-dirt textures
     throwOnGlError("the warm-up frame");
+  }
+}
+
+void ShowRenderer::programsReplaced(const std::vector<int>& programs) {
+  bool generators = false;
+  for (int program : programs) {
+    replay_->programReplaced(program);
+    generators = generators || drawsGeneratedTexture(program);
+  }
+  if (generators) {
+    player::renderFrame(gpu_, 0.0f, 0.0f, player::FrameMode::kWarmUp);
+    throwOnGlError("drawing the generated textures again");
   }
 }
 
@@ -102,7 +115,7 @@ void ShowRenderer::catchUpTo(player::ShowTime time) {
 
 void ShowRenderer::render(player::ShowTime time) {
   catchUpTo(time);
-  player::renderFrame(gpu_, time.seconds, time.beats, false);
+  player::renderFrame(gpu_, time.seconds, time.beats, player::FrameMode::kShow);
   throwOnGlError("rendering a frame");
 }
 

@@ -61,9 +61,10 @@ class ShowRenderer {
   // Only the uniform state that render(time) starts from.
   void catchUpTo(player::ShowTime time);
 
-  // After program `index` was rebuilt: its uniforms as built, and a full replay before the
-  // next frame.
-  void programReplaced(int index) { replay_->programReplaced(index); }
+  // After programs were rebuilt: their uniforms as built, and a full replay before the next
+  // frame. Where one of them draws a generated texture (a pass into a static render target),
+  // the textures are drawn again by a warm-up frame.
+  void programsReplaced(const std::vector<int>& programs);
 
   player::GpuState& gpu() { return gpu_; }
   Size screen() const { return {gpu_.screenWidth, gpu_.screenHeight}; }

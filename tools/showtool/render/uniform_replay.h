@@ -12,7 +12,7 @@
 //
 //   showtool::UniformReplay replay(gpu);      // right after the programs are built
 //   replay.prepareFor(time);                  // before every frame
-//   player::renderFrame(gpu, time.seconds, time.beats, false);
+//   player::renderFrame(gpu, time.seconds, time.beats, player::FrameMode::kShow);
 //   replay.programReplaced(19);               // after a rebuild; the next prepareFor replays all
 #pragma once
 
