@@ -26,11 +26,6 @@ constexpr struct {
     {kDropAntiAliasing, {20, -1}},
 };
 
-bool generatesTexture(int pass) {
-  const int slot = show::PassTable[pass].targetSlot;
-  return slot != show::kScreenSlot && show::RenderTargetTable[slot - 1].isStatic != 0;
-}
-
 bool isCopy(int pass) {
   const int program = show::PassTable[pass].programIndex;
   return program == kCityCopyProgram || program == kWaterCopyProgram;
@@ -45,7 +40,7 @@ void drawVariant(player::GpuState& gpu, const StillRequest& request, player::Sho
   const show::SceneCurves& curves = show::SceneCurveTable[scene];
   const int first = show::firstCurve(curves);
   for (int i = 0; i < curves.curveCount; ++i) {
-    if (show::CurveTable[first + i].nameIndex != show::kStringAngles) continue;
+    if (show::CurveTable[first + i].nameIndex != show::kUniformAngles) continue;
     const float* angles = gpu.frame.uniformValues[i];
     float heading = angles[1] + request.turn;
     if (request.nudge) heading = std::nextafter(heading, INFINITY);
@@ -54,7 +49,7 @@ void drawVariant(player::GpuState& gpu, const StillRequest& request, player::Sho
   const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
   for (int n = 0; n < list[0]; ++n) {
     const int pass = list[1 + n];
-    if (generatesTexture(pass) || ((request.dropped & kDropCopy) && isCopy(pass))) continue;
+    if (show::drawsStaticTarget(pass) || ((request.dropped & kDropCopy) && isCopy(pass))) continue;
     player::setPassUniforms(gpu, pass, scene, time.seconds, time.beats);
     player::drawPass(gpu, pass);
   }
@@ -84,7 +79,7 @@ std::vector<std::uint8_t> StillRenderer::render(const StillRequest& request) {
   if (request.turn != 0 || request.nudge || request.dropped != 0) {
     drawVariant(gpu_, request, time);
   } else {
-    player::renderFrame(gpu_, time.seconds, time.beats, false);
+    player::renderFrame(gpu_, time.seconds, time.beats, player::FrameMode::kShow);
   }
   for (const auto& [program, name] : replaced) gpu_.programs[program] = name;
 

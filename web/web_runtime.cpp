@@ -40,13 +40,13 @@ void WebRuntime::createRenderTargets() {
   targetsHeight_ = gpu_.screenHeight;
 }
 
-player::FrameResult WebRuntime::renderFrame(float seconds, float beats, bool warmUp) {
-  return player::renderFrameUnlessStopped(gpu_, seconds, beats, warmUp, [this] { return stopRequested(); });
+bool WebRuntime::renderFrame(float seconds, float beats, player::FrameMode mode) {
+  return player::renderFrame(gpu_, seconds, beats, mode);
 }
 
-player::FrameResult WebRuntime::drawEveryPassOnce() {
-  return player::drawEveryPassOnce(gpu_, [this] { return stopRequested(); });
-}
+// Escape pressed meanwhile is read at the next loading frame: a page cannot end the browser's
+// work for a draw already queued.
+void WebRuntime::drawEveryPassOnce() { player::drawEveryPassOnce(gpu_); }
 
 void WebRuntime::startMusic() {
   if (music_) platform::startMusic(player::kSoundtrackFile);

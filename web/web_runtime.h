@@ -4,8 +4,7 @@
 // canvas changed size).
 #pragma once
 
-#include <GLES3/gl3.h>
-
+#include "player/gl_api.h"
 #include "player/gpu_state.h"
 #include "player/runtime.h"
 
@@ -21,8 +20,8 @@ class WebRuntime final : public player::Runtime {
   void drawLoadingBar(float progress, float fade) override;
   void buildProgram(int programIndex) override;
   void createRenderTargets() override;
-  player::FrameResult renderFrame(float seconds, float beats, bool warmUp) override;
-  player::FrameResult drawEveryPassOnce() override;
+  bool renderFrame(float seconds, float beats, player::FrameMode mode) override;
+  void drawEveryPassOnce() override;
   void startMusic() override;
   void drainMessages() override;
   void present() override;
