@@ -8,6 +8,32 @@ namespace show {
 namespace {
 
 const char kEsPreamble[] = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+const char kBorderTexture[] =
+    "vec4 borderTexture(sampler2D s,vec2 uv){"
+    "vec2 size=vec2(textureSize(s,0));"
+    "vec2 c=clamp(uv,0.0,1.0);"
+    "vec2 x=c*size-0.5;"
+    "vec2 w=clamp(min(x+1.0,size-x),0.0,1.0);"
+    "return texture(s,c)*(w.x*w.y);}\n";
+
+// The fragment's text with its reads of the listed image units through borderTexture().
+std::string withBorderReads(const char* fragment, bool& any) {
+  std::string text = fragment;
+  for (const BorderReads& reads : kBorderReads) {
+    if (StringTable[reads.fragment] != fragment) continue;
+    for (int unit = 0; unit < 8; ++unit) {
+      if (!(reads.imageUnits & (1u << unit))) continue;
+      const std::string from = "texture(uImages[" + std::to_string(unit) + "]";
+      const std::string to = "borderTexture(uImages[" + std::to_string(unit) + "]";
+      for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        // "borderTexture(" itself does not contain "texture(": the case differs.
+        text.replace(at, from.size(), to);
+        any = true;
+      }
+    }
+  }
+  return text;
+}
 
 // "uniform float uBloom=0.2;": the only kind of initialiser the show writes.
 const std::regex kFloatInitialiser(
@@ -21,7 +47,8 @@ const std::regex kAnyVersion(R"(^\s*#\s*version\b)");
 GlslEsSource toGlslEs(std::span<const char* const> fragments) {
   GlslEsSource out;
   std::string joined;
-  for (const char* fragment : fragments) joined += fragment;
+  bool borderReads = false;
+  for (const char* fragment : fragments) joined += withBorderReads(fragment, borderReads);
   std::istringstream lines(joined);
   std::string line;
   bool seenCode = false;
@@ -36,6 +63,7 @@ GlslEsSource toGlslEs(std::span<const char* const> fragments) {
         continue;
       }
       out.text += kEsPreamble;
+      if (borderReads) out.text += kBorderTexture;
     } else if (std::regex_match(line, m, kFloatInitialiser)) {
       out.defaults.push_back({m[2].str(), std::strtof(m[3].str().c_str(), nullptr)});
       out.text += m[1].str() + ";" + m[4].str() + "\n";

@@ -83,7 +83,7 @@ EMSCRIPTEN_KEEPALIVE int nightshow_still(double beats, int width, int height, do
   }
   const std::vector<std::uint8_t> pixels = stills->render({.beats = beats,
                                                            .turn = static_cast<float>(turn),
-                                                           .nudge = nudge != 0,
+                                                           .nudge = nudge,
                                                            .dropped = static_cast<unsigned>(dropped)});
   pageStill(pixels.data(), width, height);
   return 0;

@@ -8,7 +8,7 @@
 //                          music, clock or start screen; `window.nightshow` hands the pixels on
 //
 // Test switches: &missing=NAME treats a WebGL extension as missing; &from=SECONDS starts the
-// show's clock that far in (or window.nightshow.from, for the next start); in still mode &turn=RADIANS, &nudge and &drop=NAME[,NAME] give the
+// show's clock that far in (or window.nightshow.from, for the next start); in still mode &turn=RADIANS, &nudge=1..4 and &drop=NAME[,NAME] give the
 // variants a frame comparison must notice (see web/still_frame.h).
 (function () {
   'use strict';
@@ -52,7 +52,7 @@
     page.renderStill = async (request) => {
       const dropped = (request.drop || []).reduce((bits, name) => bits | (kDropBits[name] || 0), 0);
       const status = await call('nightshow_still',
-        [request.beat, width, height, request.turn || 0, request.nudge ? 1 : 0, dropped]);
+        [request.beat, width, height, request.turn || 0, request.nudge || 0, dropped]);
       if (status !== 0) throw new Error(page.failure || 'the still failed');
       return page.still;
     };
@@ -67,7 +67,7 @@
       page.renderStill({
         beat: beat,
         turn: Number(params.get('turn') || 0),
-        nudge: params.has('nudge'),
+        nudge: Number(params.get('nudge') || 0),
         drop: (params.get('drop') || '').split(',').filter(Boolean),
       }).then(() => { page.state = 'still'; }, () => {});
     };

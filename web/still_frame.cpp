@@ -42,9 +42,13 @@ void drawVariant(player::GpuState& gpu, const StillRequest& request, player::Sho
   for (int i = 0; i < curves.curveCount; ++i) {
     if (show::CurveTable[first + i].nameIndex != show::kUniformAngles) continue;
     const float* angles = gpu.frame.uniformValues[i];
+    float pitch = angles[0];
     float heading = angles[1] + request.turn;
-    if (request.nudge) heading = std::nextafter(heading, INFINITY);
-    player::setCameraAngles(gpu.frame, angles[0], heading, angles[2]);
+    if (request.nudge == 1 || request.nudge == 2)
+      heading = std::nextafter(heading, request.nudge == 1 ? INFINITY : -INFINITY);
+    if (request.nudge == 3 || request.nudge == 4)
+      pitch = std::nextafter(pitch, request.nudge == 3 ? INFINITY : -INFINITY);
+    player::setCameraAngles(gpu.frame, pitch, heading, angles[2]);
   }
   const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
   for (int n = 0; n < list[0]; ++n) {
@@ -76,7 +80,7 @@ std::vector<std::uint8_t> StillRenderer::render(const StillRequest& request) {
       gpu_.programs[program] = gpu_.programs[kCityCopyProgram];
     }
   }
-  if (request.turn != 0 || request.nudge || request.dropped != 0) {
+  if (request.turn != 0 || request.nudge != 0 || request.dropped != 0) {
     drawVariant(gpu_, request, time);
   } else {
     player::renderFrame(gpu_, time.seconds, time.beats, player::FrameMode::kShow);

@@ -26,7 +26,7 @@ enum DroppedPass : unsigned {
 struct StillRequest {
   double beats = 0;
   float turn = 0;        // radians added to the camera's heading
-  bool nudge = false;    // the heading one float step further
+  int nudge = 0;         // 1, 2: the heading one float step up, down; 3, 4: the pitch
   unsigned dropped = 0;  // DroppedPass bits
 };
 

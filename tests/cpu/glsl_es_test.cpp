@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "show/passes.h"
 #include "show/program_table.h"
+#include "show/render_targets.h"
 #include "show/string_table.h"
 
 namespace {
@@ -74,6 +79,54 @@ TEST(GlslEs, EveryProgramOfTheShowRewrites) {
       {"uLuminance", 1.0f}, {"uGamma", 1.0f},    {"uGlitchAmountA", 0.0f},
   };
   EXPECT_EQ(defaults, expected);
+}
+
+std::string esProgram(int program) {
+  const show::ProgramDesc& desc = show::ProgramTable[program];
+  std::vector<const char*> fragments;
+  for (int f = 0; f < desc.fragmentCount; ++f)
+    fragments.push_back(show::StringTable[show::FragmentList[desc.firstFragment + f]]);
+  return show::toGlslEs(fragments).text;
+}
+
+bool contains(const std::string& text, const std::string& what) {
+  return text.find(what) != std::string::npos;
+}
+
+// Every filtered read of a target drawn every frame goes through the border blend, as the
+// desktop's GL_CLAMP blends it, and no read of a generated texture does: those repeat.
+TEST(GlslEs, BorderBlendOnExactlyTheReadsOfClampedTargets) {
+  bool staticTexture[show::kTextureCount] = {};
+  for (int k = 0, texture = 0; k < show::kRenderTargetCount; ++k) {
+    for (int a = 0; a < show::RenderTargetTable[k].attachmentCount; ++a)
+      staticTexture[texture++] = show::RenderTargetTable[k].isStatic != 0;
+  }
+  int clampedReads = 0;
+  for (int pass = 0; pass < show::kPassCount; ++pass) {
+    const std::string text = esProgram(show::PassTable[pass].programIndex);
+    const show::PassInputSet& inputs = show::PassInputs[pass];
+    for (int unit = 0; unit < inputs.inputCount; ++unit) {
+      const std::string image = "(uImages[" + std::to_string(unit) + "]";
+      const bool isStatic = staticTexture[inputs.inputs[unit].textureIndex];
+      EXPECT_FALSE(contains(text, (isStatic ? "borderTexture" : "texture") + image))
+          << show::PassName[pass] << ", uImages[" << unit << "]";
+      if (!isStatic && contains(text, "borderTexture" + image)) ++clampedReads;
+    }
+  }
+  EXPECT_GT(clampedReads, 0);
+  // The reads as written: 17 in 8 fragments.
+  int reads = 0;
+  for (const show::BorderReads& r : show::kBorderReads) {
+    const char* fragment = show::StringTable[r.fragment];
+    for (int unit = 0; unit < 8; ++unit) {
+      if (!(r.imageUnits & (1u << unit))) continue;
+      const std::string read = "texture(uImages[" + std::to_string(unit) + "]";
+      for (const char* at = std::strstr(fragment, read.c_str()); at; at = std::strstr(at + 1, read.c_str()))
+        ++reads;
+    }
+  }
+  EXPECT_EQ(reads, 17);
+  EXPECT_EQ(std::size(show::kBorderReads), 8u);
 }
 
 }  // namespace

@@ -198,7 +198,8 @@ async function checkFrames(browser) {
   for (const row of rows) {
     const reference = PNG.sync.read(fs.readFileSync(path.join(referenceDir, row.file))).data;
     const frame = await render({ beat: row.beat });
-    const nudged = await render({ beat: row.beat, nudge: true });
+    const nudged = [];
+    for (let nudge = 1; nudge <= 4; nudge += 1) nudged.push(await render({ beat: row.beat, nudge }));
     const mask = frames.stablePixels(frame, nudged);
     const result = frames.judge(frame, mask, reference);
     savePng(path.join(evidenceDir, row.file.replace('.png', '.web.png')), kSize.width, kSize.height, frame);

@@ -6,7 +6,7 @@
 // pixels cannot be expected to match between two GPUs. A pixel counts only where such a nudge
 // leaves the browser's own frame stable; there the browser must match the desktop.
 //
-//   const mask = stablePixels(frame, nudged);
+//   const mask = stablePixels(frame, [nudged1, nudged2, ...]);
 //   const result = judge(frame, mask, reference);   // { pass, stable, off, ... }
 'use strict';
 const fs = require('fs');
@@ -50,9 +50,13 @@ function maxDifference(a, b) {
   return worst;
 }
 
-function stablePixels(frame, nudged) {
-  const mask = new Uint8Array(frame.length / 4);
-  for (let p = 0; p < mask.length; p += 1) mask[p] = pixelDifference(frame, nudged, p * 4) <= kStableWithin ? 1 : 0;
+// Stable: within kStableWithin of the frame in every nudged frame (the camera's heading and
+// pitch each one float step up and down).
+function stablePixels(frame, nudgedFrames) {
+  const mask = new Uint8Array(frame.length / 4).fill(1);
+  for (const nudged of nudgedFrames) {
+    for (let p = 0; p < mask.length; p += 1) if (pixelDifference(frame, nudged, p * 4) > kStableWithin) mask[p] = 0;
+  }
   return mask;
 }
 
