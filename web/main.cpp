@@ -11,7 +11,11 @@
 
 #include "platform/platform.h"
 #include "platform/web_canvas.h"
+#include "player/curves.h"
 #include "player/show_sequence.h"
+#include "show/passes.h"
+#include "show/timeline.h"
+#include "tools/showtool/core/show_time.h"
 #include "web/still_frame.h"
 #include "web/web_runtime.h"
 
@@ -19,8 +23,11 @@ namespace {
 
 EM_JS(void, pageFailure, (const char* message), { Module.onFailure(UTF8ToString(message)); });
 EM_JS(void, pageShowClock, (double originMilliseconds), { Module.onShowClock(originMilliseconds); });
-EM_JS(void, pageStill, (const std::uint8_t* pixels, int width, int height),
-      { Module.onStill(HEAPU8.slice(pixels, pixels + width * height * 4), width, height); });
+// clang-format off
+EM_JS(void, pageStill, (const std::uint8_t* pixels, int width, int height, int water), {
+  Module.onStill(HEAPU8.slice(pixels, pixels + width * height * 4), width, height, water != 0);
+});
+// clang-format on
 
 web::WebRuntime runtime;
 std::unique_ptr<web::StillRenderer> stills;
@@ -85,7 +92,8 @@ EMSCRIPTEN_KEEPALIVE int nightshow_still(double beats, int width, int height, do
                                                            .turn = static_cast<float>(turn),
                                                            .nudge = nudge,
                                                            .dropped = static_cast<unsigned>(dropped)});
-  pageStill(pixels.data(), width, height);
+  const int scene = player::findScene(showtool::timeAtBeat(beats).beats);
+  pageStill(pixels.data(), width, height, show::ScenePassList[scene] == show::kWaterPassList);
   return 0;
 }
 

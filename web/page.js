@@ -46,9 +46,9 @@
     const width = Number(size[1]), height = Number(size[2]);
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
-    Module.onStill = (pixels, w, h) => { page.still = { width: w, height: h, pixels: pixels }; };
-    // Frames after the first must come in show order; each resolves to { width, height, pixels }
-    // (RGBA rows from the top).
+    Module.onStill = (pixels, w, h, water) => { page.still = { width: w, height: h, pixels: pixels, water: water }; };
+    // Frames after the first must come in show order; each resolves to { width, height, pixels,
+    // water } (RGBA rows from the top; water: a frame of the sea's scenes).
     page.renderStill = async (request) => {
       const dropped = (request.drop || []).reduce((bits, name) => bits | (kDropBits[name] || 0), 0);
       const status = await call('nightshow_still',

@@ -190,23 +190,31 @@ async function checkFrames(browser) {
   check('a screenshot of the still page is the frame',
         frames.maxDifference(shot.data, Buffer.from(first, 'base64')) === 0);
 
+  let water = false;
   const render = async (request) => {
-    await page.evaluate((r) => window.nightshow.renderStill(r), request);
+    water = await page.evaluate((r) => window.nightshow.renderStill(r).then((still) => still.water), request);
     return Buffer.from(await page.evaluate(() => window.nightshow.stillBase64()), 'base64');
   };
   const table = [];
   for (const row of rows) {
     const reference = PNG.sync.read(fs.readFileSync(path.join(referenceDir, row.file))).data;
     const frame = await render({ beat: row.beat });
+    row.water = water;
     const nudged = [];
     for (let nudge = 1; nudge <= 4; nudge += 1) nudged.push(await render({ beat: row.beat, nudge }));
+    if (process.env.WEB_SAVE_ALL) {
+      nudged.forEach((n, i) => savePng(path.join(evidenceDir, row.file.replace('.png', '.nudge' + (i + 1) + '.png')), kSize.width, kSize.height, n));
+    }
     const mask = frames.stablePixels(frame, nudged);
-    const result = frames.judge(frame, mask, reference);
+    const result = frames.judge(frame, mask, reference, row.water);
     savePng(path.join(evidenceDir, row.file.replace('.png', '.web.png')), kSize.width, kSize.height, frame);
     const variants = {};
     for (const variant of frames.kVariants) {
       const changed = await render(Object.assign({ beat: row.beat }, variant.request));
-      variants[variant.name] = frames.judge(changed, mask, reference);
+      variants[variant.name] = frames.judge(changed, mask, reference, row.water);
+      if (process.env.WEB_SAVE_ALL) {
+        savePng(path.join(evidenceDir, row.file.replace('.png', '.' + frames.kVariants.indexOf(variant) + '.png')), kSize.width, kSize.height, changed);
+      }
     }
     table.push({ row, result, variants });
     console.log(frames.describe(row, result, variants));
@@ -216,9 +224,9 @@ async function checkFrames(browser) {
     const caught = table.filter((t) => !t.variants[variant.name].pass).map((t) => t.row.file);
     check('the comparison fails with ' + variant.name + ' in some scene', caught.length > 0,
           'caught in ' + caught.length + ' of ' + table.length + ' scenes');
-    const required = table.filter((t) => frames.kMustCatch.includes(t.row.file));
-    check('the comparison fails with ' + variant.name + ' in ' + frames.kMustCatch.join(' and '),
-          required.length === frames.kMustCatch.length && required.every((t) => !t.variants[variant.name].pass));
+    const required = table.filter((t) => variant.mustCatch.includes(t.row.file));
+    check('the comparison fails with ' + variant.name + ' in ' + variant.mustCatch.join(' and '),
+          required.length === variant.mustCatch.length && required.every((t) => !t.variants[variant.name].pass));
   }
   fs.writeFileSync(path.join(evidenceDir, 'frames.txt'), table.map((t) => frames.describe(t.row, t.result, t.variants)).join('\n') + '\n');
   await page.close();

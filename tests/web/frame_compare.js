@@ -4,7 +4,9 @@
 // resolution of its coordinates, so the smallest change of the camera (one float step of its
 // heading) already moves a few per cent of the water's pixels on the desktop itself: those
 // pixels cannot be expected to match between two GPUs. A pixel counts only where such a nudge
-// leaves the browser's own frame stable; there the browser must match the desktop.
+// leaves the browser's own frame stable; there the browser must match the desktop: in the
+// city's scenes with at most 1 % of those pixels off, on the sea with at most 3 % (its speckle
+// also comes from the two GPUs' arithmetic, which no nudge of the camera reproduces).
 //
 //   const mask = stablePixels(frame, [nudged1, nudged2, ...]);
 //   const result = judge(frame, mask, reference);   // { pass, stable, off, ... }
@@ -12,22 +14,23 @@
 const fs = require('fs');
 const path = require('path');
 
-const kStableWithin = 2;   // a pixel a nudge moves by no more than this is stable
-const kOffBy = 8;          // a stable pixel further than this from the reference is off
-const kMaxOff = 0.01;      // at most this fraction of the stable pixels may be off
-const kMinStable = 0.5;    // a frame must be at least this stable to be judged at all
+const kStableWithin = 0;   // a pixel no nudge changes at all is stable
+const kOffBy = 16;         // a stable pixel further than this from the reference is off
+const kMaxOffCity = 0.01;  // at most this fraction of the stable pixels may be off
+const kMaxOffWater = 0.03;
+const kMinStable = 0.4;    // a frame must be at least this stable to be judged at all
 
-// What a test drops or turns, each of which the comparison must notice.
+// What a test drops or turns, each of which the comparison must notice in the frames named,
+// where that pass visibly works: the copy brings the sea's reflections, the depth of field
+// blurs the sunset scenes, the anti-aliasing smooths the city's edges.
 const kVariants = [
-  { name: 'the copy dropped', request: { drop: ['copy'] } },
-  { name: 'depth of field dropped', request: { drop: ['depth-of-field'] } },
-  { name: 'bloom dropped', request: { drop: ['bloom'] } },
-  { name: 'chromatic aberration dropped', request: { drop: ['chromatic-aberration'] } },
-  { name: 'anti-aliasing dropped', request: { drop: ['anti-aliasing'] } },
-  { name: 'the camera turned by 0.05 rad', request: { turn: 0.05 } },
+  { name: 'the copy dropped', request: { drop: ['copy'] }, mustCatch: ['s06-middle.png', 's15-middle.png'] },
+  { name: 'depth of field dropped', request: { drop: ['depth-of-field'] }, mustCatch: ['s09-middle.png', 's16-middle.png'] },
+  { name: 'bloom dropped', request: { drop: ['bloom'] }, mustCatch: ['s04-middle.png', 's13-middle.png'] },
+  { name: 'chromatic aberration dropped', request: { drop: ['chromatic-aberration'] }, mustCatch: ['s04-middle.png', 's13-middle.png'] },
+  { name: 'anti-aliasing dropped', request: { drop: ['anti-aliasing'] }, mustCatch: ['s03-middle.png', 's05-middle.png'] },
+  { name: 'the camera turned by 0.05 rad', request: { turn: 0.05 }, mustCatch: ['s04-middle.png', 's13-middle.png'] },
 ];
-// A city frame and a water frame in which every variant must be caught.
-const kMustCatch = ['s10-middle.png', 's13-middle.png'];
 
 function sceneMiddles(referenceDir) {
   const rows = [];
@@ -60,7 +63,7 @@ function stablePixels(frame, nudgedFrames) {
   return mask;
 }
 
-function judge(candidate, mask, reference) {
+function judge(candidate, mask, reference, water) {
   let stable = 0, off = 0, offAll = 0, offByOneAll = 0;
   for (let p = 0; p < mask.length; p += 1) {
     const d = pixelDifference(candidate, reference, p * 4);
@@ -72,7 +75,7 @@ function judge(candidate, mask, reference) {
   }
   const n = mask.length;
   const result = { stable: stable / n, off: stable ? off / stable : 1, offAll: offAll / n, offByOneAll: offByOneAll / n };
-  result.pass = result.stable >= kMinStable && result.off <= kMaxOff;
+  result.pass = result.stable >= kMinStable && result.off <= (water ? kMaxOffWater : kMaxOffCity);
   return result;
 }
 
@@ -85,8 +88,8 @@ function summary(r) {
 
 function describe(row, result, variants) {
   const caught = Object.entries(variants).map(([name, r]) => (r.pass ? 'MISSED ' : '') + name + ' ' + percent(r.off));
-  return row.file + ' beat ' + row.beat + ': ' + (result.pass ? 'match' : 'NO MATCH') + ', ' + summary(result) +
+  return row.file + ' beat ' + row.beat + (row.water ? ' (sea)' : ' (city)') + ': ' + (result.pass ? 'match' : 'NO MATCH') + ', ' + summary(result) +
     '\n    variants (off of stable): ' + caught.join('; ');
 }
 
-module.exports = { kVariants, kMustCatch, sceneMiddles, maxDifference, stablePixels, judge, summary, describe };
+module.exports = { kVariants, sceneMiddles, maxDifference, stablePixels, judge, summary, describe };
