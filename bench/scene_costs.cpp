@@ -1,7 +1,7 @@
 // Measures what a captured frame of each scene costs and rewrites the scene cost table that
-// places capture shards (tools/showtool/render/scene_costs.h):
+// places capture shards (tools/showtool/plan/scene_costs.h):
 //
-//   SDL_VIDEODRIVER=offscreen build/test/bench/scene_costs tools/showtool/render/scene_costs.h
+//   SDL_VIDEODRIVER=offscreen build/test/bench/scene_costs tools/showtool/plan/scene_costs.h
 //
 // At each size it renders, in show order, an untimed frame at the start of every scene (llvmpipe
 // compiles a program at its first draw) and then a timed frame at each of the table's places in
@@ -9,8 +9,10 @@
 // the whole show. A frame's cost is the median of its three CPU times of this process
 // (llvmpipe's threads included), which other work on a shared machine moves far less than wall
 // time, though still by a quarter in a slow spell of the host. Per scene and place,
-// cost = msPerFrame + msPerMegapixel x megapixels is fitted to the sizes by least squares. Takes about ten minutes; the table
-// is written whole or not at all.
+// cost = msPerFrame + msPerMegapixel x megapixels is fitted to the sizes by least squares. Takes about ten
+// minutes; the table is written whole or not at all.
+#include "tools/showtool/plan/scene_costs.h"
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -23,14 +25,13 @@
 #include "tools/showtool/core/show_time.h"
 #include "tools/showtool/render/capture_pipeline.h"
 #include "tools/showtool/render/renderer.h"
-#include "tools/showtool/render/scene_costs.h"
 #include "tools/showtool/system/output.h"
 
 namespace {
 
 constexpr showtool::Size kSizes[] = {{320, 180}, {640, 360}, {1280, 720}};
 constexpr double kUntimedPlace = 0.02;  // of each scene's length
-constexpr int kRounds = 3;  // each frame's cost is the median of this many timings
+constexpr int kRounds = 3;              // each frame's cost is the median of this many timings
 const showtool::FrameRate kRate{30, 1};
 
 double cpuSeconds() {
@@ -87,7 +88,7 @@ std::string tableText(const std::vector<Fit>& fits, const std::string& driver) {
       "// scene's frames differ as its camera moves and its effects come and go), as a fixed part and a\n"
       "// part per pixel, so that shards can be placed to take equal time (see shards.h). Written by\n"
       "// bench/scene_costs from frames it timed at several sizes; refresh it with\n"
-      "//   SDL_VIDEODRIVER=offscreen build/test/bench/scene_costs tools/showtool/render/scene_costs.h\n"
+      "//   SDL_VIDEODRIVER=offscreen build/test/bench/scene_costs tools/showtool/plan/scene_costs.h\n"
       "// after a change to a scene's shaders or to the frame renderer. Only the ratios between\n"
       "// scenes and sizes matter, so the machine that measured it may be any.\n"
       "#pragma once\n\nnamespace showtool {\n\nstruct SceneCost {\n  int scene;\n"
@@ -108,11 +109,10 @@ std::string tableText(const std::vector<Fit>& fits, const std::string& driver) {
   text += ".\ninline constexpr SceneCost kSceneCosts[] = {\n";
   char line[160];
   for (std::size_t row = 0; row < fits.size(); ++row) {
-    std::snprintf(line, sizeof line,
-                  "    {.scene = %zu, .place = %.2g, .msPerFrame = %.1f, .msPerMegapixel = %.0f},\n",
-                  row / std::size(showtool::kCostPlaces),
-                  showtool::kCostPlaces[row % std::size(showtool::kCostPlaces)], fits[row].msPerFrame,
-                  fits[row].msPerMegapixel);
+    std::snprintf(
+        line, sizeof line, "    {.scene = %zu, .place = %.2g, .msPerFrame = %.1f, .msPerMegapixel = %.0f},\n",
+        row / std::size(showtool::kCostPlaces), showtool::kCostPlaces[row % std::size(showtool::kCostPlaces)],
+        fits[row].msPerFrame, fits[row].msPerMegapixel);
     text += line;
   }
   text += "};\n\n}  // namespace showtool\n";
@@ -166,7 +166,7 @@ int run(const std::string& tablePath) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: scene_costs TABLE.h (tools/showtool/render/scene_costs.h)\n");
+    std::fprintf(stderr, "usage: scene_costs TABLE.h (tools/showtool/plan/scene_costs.h)\n");
     return 2;
   }
   try {

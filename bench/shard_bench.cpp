@@ -31,8 +31,8 @@
 //                places them, each frame costing what was measured near it here, each shard the
 //                fixed cost with loaded textures; _4x_shards, _8x_shards: with four or eight
 //                shards per machine, each machine taking the next shard when free; the job
-//                that makes the textures runs first; even_: shards of equal frame counts and generated textures, as before.
-//                The join (a few seconds) is left out
+//                that makes the textures runs first; even_: shards of equal frame counts and generated
+//                textures, as before. The join (a few seconds) is left out
 // BM_ShardProcess checks the sum from outside: it runs `showtool capture --shard 0/1` for one
 // frame and for a few frames starting in the last scene, and fits time = fixed + n x frame;
 // the third argument 1 adds --textures (made once beforehand by showtool textures).
@@ -65,10 +65,10 @@
 #include "tools/showtool/core/show_time.h"
 #include "tools/showtool/media/encoder.h"
 #include "tools/showtool/media/segment_file.h"
+#include "tools/showtool/plan/shards.h"
 #include "tools/showtool/render/capture_pipeline.h"
 #include "tools/showtool/render/generated_textures.h"
 #include "tools/showtool/render/renderer.h"
-#include "tools/showtool/render/shards.h"
 
 namespace {
 
@@ -150,7 +150,8 @@ void printTableCheck(const std::vector<double>& frameSeconds, showtool::Size siz
   std::vector<double> estimated;
   double measuredTotal = 0, estimatedTotal = 0;
   for (long long n = show.firstFrame; n < show.firstFrame + show.frameCount; ++n) {
-    estimated.push_back(showtool::estimatedFrameSeconds(showtool::timeOfFrame(n, kRate.num, kRate.den), size));
+    estimated.push_back(
+        showtool::estimatedFrameSeconds(showtool::timeOfFrame(n, kRate.num, kRate.den), size));
     measuredTotal += frameSeconds[static_cast<std::size_t>(n)];
     estimatedTotal += estimated.back();
   }
@@ -233,8 +234,8 @@ void reportSpeedups(benchmark::State& state, const std::string& prefix,
   const double oneMachine = clusterRunSeconds(frameSeconds, fixed, 1, 1, size);
   for (int machines : {8, 32}) {
     const std::string name = prefix + "speedup_" + std::to_string(machines);
-    state.counters[name] = oneMachine / clusterRunSeconds(frameSeconds, fixedLoaded, machines, machines,
-                                                          size, Placement::kByCost, texturesJob);
+    state.counters[name] = oneMachine / clusterRunSeconds(frameSeconds, fixedLoaded, machines, machines, size,
+                                                          Placement::kByCost, texturesJob);
     for (int perMachine : {4, 8}) {
       state.counters[name + "_" + std::to_string(perMachine) + "x_shards"] =
           oneMachine / clusterRunSeconds(frameSeconds, fixedLoaded, machines, perMachine * machines, size,
@@ -329,7 +330,8 @@ void BM_ShardFixedCost(benchmark::State& state) {
     for (auto& scene : sceneFrames) scene.fill(Cost{});
     for (int round = 0; round < kTimingRounds; ++round) {
       for (int scene = 0; scene < show::kSceneCount; ++scene) {
-        renderOne(showtool::spanOf(sceneStartSeconds(scene), sceneStartSeconds(scene) + 0.1, kRate).firstFrame);
+        renderOne(
+            showtool::spanOf(sceneStartSeconds(scene), sceneStartSeconds(scene) + 0.1, kRate).firstFrame);
         std::fprintf(stderr, "%dx%d round %d scene %2d, CPU ms:", size.width, size.height, round + 1, scene);
         for (int i = 0; i < kTimedPerScene; ++i) {
           const Cost cost = renderOne(timedFrame(scene, i));

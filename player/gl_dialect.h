@@ -6,9 +6,9 @@
 // A program is built from the show's GLSL fragments in three steps, which
 // player/program_builder.h runs in order:
 //
-//   std::vector<std::string> sources = player::dialectSources(fragments);  // the GLSL as this dialect takes
-//   it GLuint program = player::linkDialectProgram(sources);                // name kept even when it fails
-//   player::setUpLinkedProgram(program, fragments);                      // what the rewrite took out
+//   std::vector<std::string> sources = player::dialectSources(fragments);  // as this dialect takes them
+//   GLuint program = player::linkDialectProgram(sources);  // a name even when the build fails
+//   player::setUpLinkedProgram(program, fragments);       // what the rewrite took out
 //
 // and every pass covers its viewport with one draw:
 //

@@ -32,6 +32,8 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libepoxy-dev
   libpng-dev libcli11-dev libgtest-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   help2man)
+# What showtool runs besides itself (./showtool): ffmpeg and ffprobe for videos and segments.
+SHOWTOOL_PACKAGES=(ffmpeg)
 # scripts/build-deb: CPack's Debian generator finds the runtime dependencies with
 # dpkg-shlibdeps, which looks at the programs through file.
 PACKAGING_PACKAGES=(dpkg-dev file)

@@ -1,6 +1,7 @@
 // showtool's output files where the command line cannot reach: temporary names of names at the
-// length limit, a set whose commit fails part way, and the names messages use. The cases a user
-// meets (devices, FIFOs, links, full disks, signals) are in tests/e2e.
+// length limit and of names without an extension, a set whose commit fails part way (every old
+// file as it was), and the names messages use. The cases a user meets (devices, FIFOs, links,
+// full disks, signals) are in tests/e2e.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,14 +60,43 @@ TEST_F(ShowtoolOutput, TemporaryNamesFitBesideNamesAtTheLimit) {
   }
 }
 
-TEST_F(ShowtoolOutput, ASetThatFailsPartWayLeavesNothingOfItself) {
+TEST_F(ShowtoolOutput, ANameWithoutAnExtensionGetsATemporaryNameWithoutOne) {
+  // An encoder takes the format from the temporary name's extension: there must be none.
+  showtool::AtomicOutput out(dir_ + "/show");
+  const std::string temporary = out.temporaryPath().substr(dir_.size() + 1);
+  EXPECT_EQ(temporary.rfind('.'), 0u) << temporary;
+}
+
+TEST_F(ShowtoolOutput, AScratchFileBesideANameAtTheLimitFits) {
+  // A helper named after an output of the longest name is longer than any name may be; its
+  // temporary name is shortened, keeps the extension, and is never put in place.
+  const std::string output = dir_ + "/" + std::string(251, 's') + ".mp4";
+  {
+    showtool::AtomicOutput scratch(output + ".encoding.mp4", showtool::AtomicOutput::Use::kScratch);
+    const std::string temporary = scratch.temporaryPath().substr(dir_.size() + 1);
+    EXPECT_LE(temporary.size(), 255u);
+    EXPECT_EQ(temporary.substr(temporary.size() - 4), ".mp4");
+    EXPECT_EQ(namesIn(dir_), std::vector<std::string>{temporary});
+  }
+  EXPECT_TRUE(namesIn(dir_).empty());
+}
+
+static std::string readText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(ShowtoolOutput, ASetThatFailsPartWayLeavesEveryOldFileAsItWas) {
   const std::string set = dir_ + "/set";
   mkdir(set.c_str(), 0755);
+  writeText(set + "/a.png", "old a");
+  writeText(set + "/c.png", "old c");
   writeText(set + "/kept.txt", "not ours");
   {
     showtool::OutputSet files(set, "--out");
-    for (const char* name : {"a.png", "b.png", "c.png"}) writeText(files.add(name), name);
-    // b.png turns into a directory with a file in it, so its rename fails after a.png's.
+    // a.png (replacing a file) and new.png (where there was none) are renamed into place
+    // before b.png, which turns into a directory with a file in it, so that its rename fails.
+    for (const char* name : {"a.png", "new.png", "b.png", "c.png"}) writeText(files.add(name), name);
     mkdir((set + "/b.png").c_str(), 0755);
     writeText(set + "/b.png/inside", "not ours");
     try {
@@ -76,8 +107,21 @@ TEST_F(ShowtoolOutput, ASetThatFailsPartWayLeavesNothingOfItself) {
           << e.what();
     }
   }
-  EXPECT_EQ(namesIn(set), (std::vector<std::string>{"b.png", "kept.txt"}));
+  EXPECT_EQ(namesIn(set), (std::vector<std::string>{"a.png", "b.png", "c.png", "kept.txt"}));
+  EXPECT_EQ(readText(set + "/a.png"), "old a");
+  EXPECT_EQ(readText(set + "/c.png"), "old c");
   EXPECT_EQ(namesIn(set + "/b.png"), std::vector<std::string>{"inside"});
+
+  // Once the set can be put in place, it replaces the old files and keeps nothing of them.
+  std::filesystem::remove_all(set + "/b.png");
+  {
+    showtool::OutputSet files(set, "--out");
+    for (const char* name : {"a.png", "b.png", "c.png"}) writeText(files.add(name), name);
+    files.commit();
+  }
+  EXPECT_EQ(namesIn(set), (std::vector<std::string>{"a.png", "b.png", "c.png", "kept.txt"}));
+  EXPECT_EQ(readText(set + "/a.png"), "a.png");
+  EXPECT_EQ(readText(set + "/c.png"), "c.png");
 }
 
 TEST_F(ShowtoolOutput, ADirectoryASetMadeGoesWithIt) {

@@ -10,8 +10,8 @@
 
 #include "show/timeline.h"
 #include "tools/showtool/core/show_time.h"
-#include "tools/showtool/render/scene_costs.h"
-#include "tools/showtool/render/shards.h"
+#include "tools/showtool/plan/scene_costs.h"
+#include "tools/showtool/plan/shards.h"
 
 namespace {
 
@@ -99,8 +99,9 @@ TEST(ShowtoolShardCosts, EstimatesFollowTheTableWithinEachScene) {
   const auto estimateMs = [&](int scene, double place) {
     const show::SceneDesc& desc = show::SceneTable[scene];
     const double beats = desc.startBeat + place * (desc.endBeat - desc.startBeat);
-    return 1e3 * showtool::estimatedFrameSeconds(
-                     {static_cast<float>(beats / showtool::kExactBeatsPerSecond), static_cast<float>(beats)}, size);
+    return 1e3 *
+           showtool::estimatedFrameSeconds(
+               {static_cast<float>(beats / showtool::kExactBeatsPerSecond), static_cast<float>(beats)}, size);
   };
   const std::size_t last = std::size(showtool::kCostPlaces) - 1;
   for (int scene = 0; scene < show::kSceneCount; ++scene) {
@@ -120,7 +121,8 @@ TEST(ShowtoolShardCosts, EstimatesFollowTheTableWithinEachScene) {
   // Scene 12's frames before its first place.
   const show::SceneDesc& desc = show::SceneTable[12];
   const double from = desc.startBeat / showtool::kExactBeatsPerSecond;
-  const double to = from + 0.9 * showtool::kCostPlaces[0] * (desc.endBeat - desc.startBeat) / showtool::kExactBeatsPerSecond;
+  const double to = from + 0.9 * showtool::kCostPlaces[0] * (desc.endBeat - desc.startBeat) /
+                               showtool::kExactBeatsPerSecond;
   const showtool::CaptureSpan span = showtool::spanOf(from, to, {30, 1});
   ASSERT_GE(span.frameCount, 8);
   for (long long n = span.firstFrame; n < span.firstFrame + span.frameCount; ++n) {

@@ -10,7 +10,7 @@
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/media/segment_set.h"
 #include "tools/showtool/media/segment_tags.h"
-#include "tools/showtool/render/shards.h"
+#include "tools/showtool/plan/shards.h"
 
 namespace {
 
@@ -117,9 +117,9 @@ TEST(ShowtoolShards, JoinTakesExactlyTheShardsOfOneCaptureInAnyOrder) {
        "b.mp4: a segment of another capture (rendered by another showtool build)"},
       {replaced(2, {"z.mp4", otherSize}), "z.mp4: a segment of another capture (size 320x180, not 64x36)"},
       {replaced(2, {"n.mp4", shardInfo(3, 5)}), "n.mp4: a segment of another capture (shard count 5, not 4)"},
-      {replaced(2, {"w.mp4", wrongFrames}),
-       "w.mp4: damaged tags: it holds frames " + std::to_string(first) + " to " + std::to_string(last - 1) +
-           ", but shard 3/4 is " + shardFrames},
+      {replaced(2, {"w.mp4", wrongFrames}), "w.mp4: damaged tags: it holds frames " + std::to_string(first) +
+                                                " to " + std::to_string(last - 1) + ", but shard 3/4 is " +
+                                                shardFrames},
       {replaced(2, {"d.mp4", shardInfo(0, 4)}), "d.mp4: shard 0/4 again (also in s0.mp4)"},
       {withExtra, "x.mp4: shard 1/4 again (also in s1.mp4)"},
       {repeated, "s0.mp4: shard 0/4 given twice"},

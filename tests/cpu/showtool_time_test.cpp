@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,9 +10,9 @@
 #include "player/curves.h"
 #include "show/timeline.h"
 #include "tools/showtool/core/args.h"
-#include "tools/showtool/render/capture_pipeline.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/core/show_time.h"
+#include "tools/showtool/plan/span.h"
 
 namespace {
 
@@ -107,6 +108,58 @@ TEST(ShowtoolTime, SpansHoldTheFramesFromFromUpToTo) {
   for (auto [from, to] :
        {std::pair{2.0, 2.0}, {3.0, 2.0}, {-1.0, 2.0}, {0.0, 200.0}, {158.6, 159.0}, {1.001, 1.002}}) {
     EXPECT_THROW(showtool::spanOf(from, to, thirty), showtool::ToolError) << from << " " << to;
+  }
+}
+
+// --seconds S names the player's millisecond tick: the frame is exactly the one a player
+// shows at that tick, whose seconds are float(ms) x 0.001 in single precision (the float
+// nearest S is a step away for some of these).
+TEST(ShowtoolTime, SecondsOfWholeMillisecondsAreThePlayersTick) {
+  const std::pair<const char*, std::uint32_t> cases[] = {
+      {"0", 0},        {"0.001", 1},    {"0.1", 100},        {"0.875", 875},  {"1.005", 1005},
+      {"2.5", 2500},   {"10.5", 10500}, {"48.857", 48857},   {"48.8575", 0},  {"87.143", 87143},
+      {"100.0005", 0}, {"122.4999", 0}, {"158.571", 158571}, {"+3.25", 3250}, {"7.", 7000},
+      {".5", 500}};
+  int differFromNearest = 0;
+  for (const auto& [text, tick] : cases) {
+    const player::ShowTime time = showtool::timeAtSecondsText(text);
+    const player::ShowTime nearest = showtool::timeAtSeconds(std::stod(text));
+    if (tick == 0 && std::string(text) != "0") {
+      // No whole millisecond: the float nearest S, as before.
+      EXPECT_EQ(time.seconds, nearest.seconds) << text;
+      continue;
+    }
+    const player::ShowTime player = player::showTimeAt(tick);
+    EXPECT_EQ(time.seconds, player.seconds) << text;
+    EXPECT_EQ(time.beats, player.beats) << text;
+    differFromNearest += time.seconds != nearest.seconds;
+  }
+  EXPECT_GT(differFromNearest, 0) << "the table holds no case where the tick and the nearest float differ";
+  // What inspect prints reads back as the same time, even a short decimal that is not a tick.
+  for (const char* text : {"0.875", "1.005", "48.857", "158.571", "12.3456"}) {
+    const float seconds = showtool::timeAtSecondsText(text).seconds;
+    EXPECT_EQ(showtool::timeAtSecondsText(showtool::secondsText(seconds)).seconds, seconds) << text;
+  }
+  const float shortDecimal = 0.875f;  // as --beat 1.225 reaches it
+  EXPECT_EQ(showtool::timeAtSecondsText(showtool::secondsText(shortDecimal)).seconds, shortDecimal);
+}
+
+TEST(ShowtoolArgs, NumbersAreDecimalOnly) {
+  const std::pair<const char*, double> good[] = {{"16", 16},       {"-0.5", -0.5}, {"+2", 2}, {"1e3", 1000},
+                                                 {"2.5E-1", 0.25}, {".5", 0.5},    {"7.", 7}};
+  for (const auto& [text, value] : good) EXPECT_EQ(showtool::parseNumber(text, "--beat"), value) << text;
+  for (const char* bad : {"0x10", "0X1p4", "inf", "nan", "-infinity", " 5", "5 ", "", ".", "e5", "1e", "1e+",
+                          "--1", "1.2.3", "1e999", "١٢"}) {
+    EXPECT_THROW(showtool::parseNumber(bad, "--beat"), showtool::ToolError) << bad;
+  }
+  try {
+    showtool::parseNumber("0x10", "--beat");
+  } catch (const showtool::ToolError& e) {
+    EXPECT_STREQ(e.what(), "--beat \"0x10\": expected a decimal number");
+  }
+  EXPECT_EQ(showtool::parseCount("64", "--per-scene", 1, 64), 64);
+  for (const char* bad : {"0", "65", "0x10", "1.0", "-1", "", "99999999999999"}) {
+    EXPECT_THROW(showtool::parseCount(bad, "--per-scene", 1, 64), showtool::ToolError) << bad;
   }
 }
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "show/passes.h"
@@ -18,24 +18,30 @@ namespace {
 std::string passText(int pass) { return "pass " + std::to_string(pass) + " (" + show::PassName[pass] + ")"; }
 
 // The colour outputs a program's joined source declares at global scope, "out vec4 name;" with
-// or without a layout: the highest location plus one.
+// or without "layout(location = N)" before it: the highest location plus one.
 int declaredOutputs(int program) {
   const show::ProgramDesc& desc = show::ProgramTable[program];
   std::string source;
   for (int f = 0; f < desc.fragmentCount; ++f)
     source += show::StringTable[show::FragmentList[desc.firstFragment + f]];
-  static const std::regex declaration(R"(^(layout\s*\(\s*location\s*=\s*(\d+)\s*\)\s*)?out\s+\w+\s+\w+\s*;)",
-                                      std::regex::multiline);
-  int count = 0, unplaced = 0;
-  for (auto m = std::sregex_iterator(source.begin(), source.end(), declaration); m != std::sregex_iterator();
-       ++m) {
-    if ((*m)[2].matched) {
-      count = std::max(count, std::stoi((*m)[2]) + 1);
-    } else {
-      ++unplaced;  // one output without a layout is location 0
+  std::istringstream lines(source);
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    int location = 0;  // an output without a layout is location 0
+    if (line.rfind("layout", 0) == 0) {
+      const std::size_t close = line.find(')');
+      const std::size_t equals = line.find('=');
+      if (close == std::string::npos || equals == std::string::npos || equals > close) continue;
+      location = std::stoi(line.substr(equals + 1, close - equals - 1));
+      line = line.substr(line.find_first_not_of(' ', close + 1));
     }
+    // "out vec4 c;" but not a function's "out vec4 m)" parameter, which never starts a line.
+    if (line.rfind("out ", 0) == 0 && line.find(';') != std::string::npos &&
+        line.find('(') == std::string::npos)
+      count = std::max(count, location + 1);
   }
-  return std::max(count, unplaced);
+  return count;
 }
 
 bool hasVersionLine(const char* text) {

@@ -130,6 +130,15 @@ for given in "capture --to 1 --size 16x9 --out v.mp4 --shard" "capture --to 1 --
   # shellcheck disable=SC2086
   check "$option \"\" in ${given%% *} is refused" says "^showtool: $option: empty value" $given ""
 done
+# The parser's own wording never reaches the user, and counts agree with their nouns.
+check "an option given twice is named" says '^showtool: --textures given 2 times: give it once' \
+  capture --to 1 --size 16x9 --out v.mp4 --textures a --textures b
+check "a count that is no number is named" says '^showtool: --per-scene "x": expected a whole number from 1 to 64$' \
+  sheet --per-scene x --out s.png
+check "a hexadecimal beat is refused" says '^showtool: --beat "0x10": expected a decimal number$' \
+  still --beat 0x10 --out a.png
+check "one time and two outputs are counted" says '\(1 time, 2 --out options\)$' \
+  still --beat 3 --size 4x4 --out a.png --out b.png
 # A name never says another format than the bytes in the file.
 check "still refuses a .jpg name" says '^showtool: --out x.jpg: only PNG is written here' still --beat 3 --out x.jpg
 check "sheet refuses a .jpg name" says '^showtool: --out s.JPEG: only PNG' sheet --out s.JPEG

@@ -2,8 +2,10 @@
 # scripts/slurm-capture, first without a cluster (every refusal before submitting is one line
 # and leaves nothing), then on a real Slurm cluster started here (two slurmd nodes on this
 # host): a run with one failing shard stops, keeps its finished segments, and the same command
-# again renders only the rest and gives the one-machine capture's video; Ctrl+C while it waits
-# leaves no job and no segment, and a scancel that fails is said.
+# again renders only the rest and gives the one-machine capture's video; options after -- reach
+# every job; an unknown partition and a soundtrack that cannot be decoded submit nothing; a
+# second run in a work folder in use is refused; Ctrl+C while it waits leaves no job and no
+# segment, and a scancel that fails is said.
 source "$(dirname "$0")/common.sh"
 slurm_capture="$SOURCE_DIR/scripts/slurm-capture"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
@@ -20,6 +22,8 @@ span=(--from 20 --to 22 --size 32x18 --crf 0)
 # ---- Refusals before anything is submitted. No cluster is up: sbatch would fail if reached.
 mkdir refusals && cd refusals || exit 1
 mkdir folder foreign && touch file foreign/theirs
+printf 'not a sound\n' >noise.mp3
+cp "$fixture" tone.mp3
 printf '#!/bin/sh\nexit 0\n' >not-showtool && chmod +x not-showtool
 # A cluster whose controller does not answer (the discard port), and answers that at once.
 printf '%s\n' ClusterName=none 'SlurmctldHost=localhost(127.0.0.1)' SlurmctldPort=9 AuthType=auth/none \
@@ -39,6 +43,10 @@ refusal_cases=(
   "--showtool not-showtool: not showtool|--out a.mp4 --showtool not-showtool"
   "showtool: --fps \"fast\"|--out a.mp4 --fps fast"
   "showtool: shard 0/61 holds none|--out a.mp4 --shards 61"
+  "--textures is not for a cluster run|--out a.mp4 --textures folder"
+  "showtool: --audio noise.mp3: cannot be decoded|--out a.mp4 --audio noise.mp3"
+  "showtool: --out tone.mp3: no H.264 video can be written as .mp3|--out tone.mp3 --audio tone.mp3"
+  "showtool: --out a.txt: no H.264 video can be written as .txt|--out a.txt"
   "sbatch refused the textures job|--out a.mp4"
 )
 before=$(find . | sort)
@@ -108,6 +116,46 @@ mkdir fresh
   >fresh.out 2>fresh.err
 check "a run in a folder of its own succeeds" test $? -eq 0 || sed 's/^/  /' fresh.err
 check "and leaves only the video" test "$(ls -A fresh)" = show.mp4
+
+# ---- Options after -- reach every job and win over the run's own; no Vantorel.mp3 is said.
+mkdir options && cd options || exit 1
+"$slurm_capture" --showtool "$showtool" "${span[@]}" --shards 2 --out show.mp4 --wait -- --time=5 --job-name=mine \
+  >../options.out 2>../options.err
+check "a run with sbatch options succeeds" test $? -eq 0 || sed 's/^/  /' ../options.err
+check "it says the video is silent, and why" grep -q "^slurm-capture: no Vantorel.mp3 in the working directory" ../options.err
+cd "$work" || exit 1
+mine=$(scontrol -o show job | grep ' JobName=mine ')
+check "every job has the job name given (textures, two shards, join)" test "$(grep -c . <<<"$mine")" -eq 4
+check "and the time limit" test "$(grep -c ' TimeLimit=00:05:00 ' <<<"$mine")" -eq 4
+
+# ---- Refusals that need the cluster: nothing submitted, nothing rendered, nothing left.
+last_job() { scontrol -o show job | grep -o '^JobId=[0-9]*' | sort -t= -k2 -n | tail -n 1; }
+known=$(last_job)
+"$slurm_capture" --showtool "$showtool" "${span[@]}" --shards 2 --no-audio --out nosuch.mp4 --wait \
+  -- --partition=nosuch >nosuch.out 2>nosuch.err
+check "an unknown partition is refused" test $? -eq 1
+check "by sbatch, at the first job" grep -qi "^slurm-capture: sbatch refused the textures job: .*invalid partition" nosuch.err
+printf 'not a sound\n' >noise.mp3
+"$slurm_capture" --showtool "$showtool" "${span[@]}" --shards 2 --audio noise.mp3 --out noise.mp4 --wait \
+  >noise.out 2>noise.err
+check "a soundtrack that cannot be decoded fails the run" test $? -eq 1
+check "in showtool's words" grep -q "^showtool: --audio noise.mp3: cannot be decoded" noise.err
+check "no job was submitted for either" test "$(last_job)" = "$known"
+check "and they leave nothing" test -z "$(find . -maxdepth 1 -name 'nosuch.mp4*' -o -maxdepth 1 -name 'noise.mp4*')"
+
+# ---- Two runs in one work folder at once: the second is refused, the first goes on.
+mkdir locked
+locked_run=("$slurm_capture" --showtool "$showtool" "${span[@]}" --shards 2 --no-audio --out locked/show.mp4
+  --workdir locked/work --wait)
+"${locked_run[@]}" >locked-1.out 2>locked-1.err &
+first_pid=$!
+for _ in $(seq 150); do grep -q '^join: job' locked-1.out && break; sleep 0.1; done
+"${locked_run[@]}" >locked-2.out 2>locked-2.err
+check "a second run in a work folder in use is refused" test $? -eq 1
+check "in one line, saying why" \
+  test "$(cat locked-2.err)" = "slurm-capture: --workdir locked/work: another run of slurm-capture is using it"
+wait "$first_pid"
+check "the first run goes on to its end" test $? -eq 0 || sed 's/^/  /' locked-1.err
 
 # ---- Ctrl+C while waiting: every job cancelled within seconds, nothing left but the logs.
 mkdir interrupted

@@ -70,6 +70,9 @@ void recordUniform(GLint location, const std::string& value) {
     epoxy_##Name = hook_##Name;                 \
   }
 
+GL_HOOK(glPushDebugGroup, (GLenum s, GLuint i, GLsizei n, const GLchar* m), (s, i, n, m),
+        recorder->events.push_back(std::string("group ") + m))
+GL_HOOK(glPopDebugGroup, (), (), recorder->events.push_back("end group"))
 GL_HOOK(glUseProgram, (GLuint p), (p), {
   recorder->currentProgram = p;
   recorder->events.push_back("program " + std::to_string(p));
@@ -121,43 +124,53 @@ GL_HOOK(glRecti, (GLint a, GLint b, GLint c, GLint d), (a, b, c, d), {
 
 #define INSTALL(Name)         \
   real_##Name = epoxy_##Name; \
-  epoxy_##Name = hook_##Name;
-#define UNINSTALL(Name) epoxy_##Name = real_##Name;
+  epoxy_##Name = hook_##Name
+#define UNINSTALL(Name) epoxy_##Name = real_##Name
 
 // Records every call made while it lives.
 class Recording {
  public:
   explicit Recording(Recorder& r) {
     recorder = &r;
-    INSTALL(glUseProgram)
-    INSTALL(glBindFramebuffer)
-    INSTALL(glDrawBuffers)
-    INSTALL(glViewport)
-    INSTALL(glScissor)
-    INSTALL(glActiveTexture)
-    INSTALL(glBindTexture)
-    INSTALL(glUniform1f)
-    INSTALL(glUniform2f)
-    INSTALL(glUniform1i)
-    INSTALL(glUniform1fv)
-    INSTALL(glUniform2fv)
-    INSTALL(glUniform3fv) INSTALL(glUniform4fv) INSTALL(glUniformMatrix4fv) INSTALL(glRecti)
+    INSTALL(glUseProgram);
+    INSTALL(glBindFramebuffer);
+    INSTALL(glDrawBuffers);
+    INSTALL(glViewport);
+    INSTALL(glScissor);
+    INSTALL(glActiveTexture);
+    INSTALL(glBindTexture);
+    INSTALL(glUniform1f);
+    INSTALL(glUniform2f);
+    INSTALL(glUniform1i);
+    INSTALL(glUniform1fv);
+    INSTALL(glUniform2fv);
+    INSTALL(glUniform3fv);
+    INSTALL(glUniform4fv);
+    INSTALL(glUniformMatrix4fv);
+    INSTALL(glRecti);
+    INSTALL(glPushDebugGroup);
+    INSTALL(glPopDebugGroup);
   }
   ~Recording() {
-    UNINSTALL(glUseProgram)
-    UNINSTALL(glBindFramebuffer)
-    UNINSTALL(glDrawBuffers)
-    UNINSTALL(glViewport)
-    UNINSTALL(glScissor)
-    UNINSTALL(glActiveTexture)
-    UNINSTALL(glBindTexture)
-    UNINSTALL(glUniform1f)
-    UNINSTALL(glUniform2f)
-    UNINSTALL(glUniform1i)
-    UNINSTALL(glUniform1fv)
-    UNINSTALL(glUniform2fv)
-    UNINSTALL(glUniform3fv) UNINSTALL(glUniform4fv) UNINSTALL(glUniformMatrix4fv) UNINSTALL(glRecti)
-        recorder = nullptr;
+    UNINSTALL(glUseProgram);
+    UNINSTALL(glBindFramebuffer);
+    UNINSTALL(glDrawBuffers);
+    UNINSTALL(glViewport);
+    UNINSTALL(glScissor);
+    UNINSTALL(glActiveTexture);
+    UNINSTALL(glBindTexture);
+    UNINSTALL(glUniform1f);
+    UNINSTALL(glUniform2f);
+    UNINSTALL(glUniform1i);
+    UNINSTALL(glUniform1fv);
+    UNINSTALL(glUniform2fv);
+    UNINSTALL(glUniform3fv);
+    UNINSTALL(glUniform4fv);
+    UNINSTALL(glUniformMatrix4fv);
+    UNINSTALL(glRecti);
+    UNINSTALL(glPushDebugGroup);
+    UNINSTALL(glPopDebugGroup);
+    recorder = nullptr;
   }
 };
 
@@ -258,6 +271,8 @@ std::vector<std::string> expectedEvents(const player::GpuState& gpu, const playe
       w = size.width;
       h = size.height;
     }
+    // A frame draws each pass in a debug group of its name (llvmpipe has GL_KHR_debug).
+    if (drawing) events.push_back(std::string("group ") + show::PassName[pass]);
     // The uniforms first, in the program made current ...
     events.push_back("program " + std::to_string(gpu.programs[desc.programIndex]));
     const show::PassInputSet& inputs = show::PassInputs[pass];
@@ -292,18 +307,15 @@ std::vector<std::string> expectedEvents(const player::GpuState& gpu, const playe
       events.push_back("texture " + std::to_string(gpu.textures[inputs.inputs[i].textureIndex]));
     }
     // Targets without a pixel are not drawn into (they would only raise a GL error).
-    if (w <= 0 || h <= 0) continue;
-    if (kind != Kind::kWarmUp) {
-      events.push_back("rect -1 -1 1 1");
-      continue;
-    }
+    if (w > 0 && h > 0 && kind != Kind::kWarmUp) events.push_back("rect -1 -1 1 1");
     // The warm-up frame draws in bands of whole rows.
-    const int rows = std::max(1, player::kBandPixels / w);
-    for (int y = 0; y < h; y += rows) {
+    const int rows = std::max(1, player::kBandPixels / std::max(w, 1));
+    for (int y = 0; w > 0 && h > 0 && kind == Kind::kWarmUp && y < h; y += rows) {
       events.push_back("scissor 0 " + std::to_string(y) + " " + std::to_string(w) + " " +
                        std::to_string(rows));
       events.push_back("rect -1 -1 1 1");
     }
+    events.push_back("end group");
   }
   return events;
 }

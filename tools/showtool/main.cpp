@@ -5,14 +5,15 @@
 // the show in a window with live shader edits.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <regex>
 #include <string>
 
+#include "tools/showtool/commands/commands.h"
 #include "tools/showtool/core/args.h"
 #include "tools/showtool/core/build_identity.h"
-#include "tools/showtool/commands/commands.h"
 #include "tools/showtool/core/error.h"
-#include "tools/showtool/system/signal_cleanup.h"
 #include "tools/showtool/core/show_time.h"
+#include "tools/showtool/system/signal_cleanup.h"
 
 namespace showtool {
 
@@ -28,7 +29,7 @@ void addTimeOptions(CLI::App& command, TimeChoice& choice) {
 
 player::ShowTime resolveTime(const TimeChoice& choice) {
   if (!choice.beat.empty()) return timeAtBeat(parseNumber(choice.beat, "--beat"));
-  if (!choice.seconds.empty()) return timeAtSeconds(parseNumber(choice.seconds, "--seconds"));
+  if (!choice.seconds.empty()) return timeAtSecondsText(choice.seconds, "--seconds");
   throw ToolError("give the time with --beat B or --seconds S");
 }
 
@@ -60,6 +61,33 @@ std::string optionGivenEmpty(CLI::App& app) {
   return "";
 }
 
+// CLI11's own wording ("--out: At Most 1 required but received 2", "Could not convert: ...")
+// as showtool says things; a message it has no better words for passes as it is.
+std::string parserMessage(const CLI::ParseError& error) {
+  const std::string text = error.what();
+  std::smatch m;
+  if (std::regex_match(text, m, std::regex(R"((\S+): At Most 1 required but received (\d+))"))) {
+    return m[1].str() + " given " + m[2].str() + " times: give it once";
+  }
+  if (std::regex_match(text, m, std::regex(R"((\S+): At least (\d+) required but received 0)")) ||
+      std::regex_match(text, m,
+                       std::regex(R"(Expected (?:exactly|at least) \d+ arguments? to (\S+), got 0)"))) {
+    return m[1].str() + " needs a value";
+  }
+  if (std::regex_match(text, m, std::regex(R"(Could not convert: (\S+) = (.*))"))) {
+    return m[1].str() + " \"" + m[2].str() + "\": not a value it takes";
+  }
+  if (std::regex_match(text, m, std::regex(R"((\S+): too many inputs for a flag)"))) {
+    return m[1].str() + " takes no value";
+  }
+  if (std::regex_match(text, m, std::regex(R"(The following arguments? (?:was|were) not expected: (.*))"))) {
+    return "unexpected argument" + std::string(text.find("arguments") != std::string::npos ? "s" : "") +
+           ": " + m[1].str();
+  }
+  if (text == "A subcommand is required") return "give a command";
+  return text;
+}
+
 }  // namespace showtool
 
 int main(int argc, char** argv) {
@@ -89,7 +117,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
+    std::string message = showtool::parserMessage(e);
     for (char& c : message) {
       if (c == '\n') c = ' ';
     }

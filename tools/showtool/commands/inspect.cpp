@@ -14,6 +14,7 @@
 #include "show/timeline.h"
 #include "tools/showtool/commands/commands.h"
 #include "tools/showtool/core/args.h"
+#include "tools/showtool/core/show_time.h"
 
 namespace showtool {
 namespace {
@@ -63,7 +64,8 @@ std::string targetName(int pass) {
 
 void printJson(player::ShowTime time, int scene, float localTime, const player::FrameState& frame) {
   std::printf("{\"seconds\": %s, \"beats\": %s, \"scene\": %d, \"localTime\": %s, \"curves\": [",
-              number(time.seconds).c_str(), number(time.beats).c_str(), scene, number(localTime).c_str());
+              secondsText(time.seconds).c_str(), number(time.beats).c_str(), scene,
+              number(localTime).c_str());
   for (int i = 0; i < show::SceneCurveTable[scene].curveCount; ++i) {
     const show::CurveDesc& curve = sceneCurve(scene, i);
     std::printf("%s{\"name\": \"%s\", \"values\": [%s]}", i ? ", " : "", show::StringTable[curve.nameIndex],
@@ -83,7 +85,7 @@ void printJson(player::ShowTime time, int scene, float localTime, const player::
 void printText(player::ShowTime time, int scene, float localTime, const player::FrameState& frame,
                Size size) {
   const show::SceneDesc& desc = show::SceneTable[scene];
-  std::printf("time        %s s, beat %s\n", number(time.seconds).c_str(), number(time.beats).c_str());
+  std::printf("time        %s s, beat %s\n", secondsText(time.seconds).c_str(), number(time.beats).c_str());
   std::printf("scene       %d (%s, beats %s to %s), local time %s\n", scene, passListName(scene),
               number(desc.startBeat).c_str(), number(desc.endBeat).c_str(), number(localTime).c_str());
   std::printf("curves\n");

@@ -15,23 +15,24 @@
 #include <string>
 #include <vector>
 
+#include "tools/showtool/commands/commands.h"
+#include "tools/showtool/commands/video_options.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/core/progress.h"
-#include "tools/showtool/commands/commands.h"
+#include "tools/showtool/core/wording.h"
 #include "tools/showtool/media/encoder.h"
 #include "tools/showtool/media/music_file.h"
-#include "tools/showtool/system/child_process.h"
-#include "tools/showtool/system/output.h"
 #include "tools/showtool/media/segment_file.h"
 #include "tools/showtool/media/segment_set.h"
+#include "tools/showtool/system/child_process.h"
+#include "tools/showtool/system/output.h"
 
 namespace showtool {
 namespace {
 
 struct JoinOptions {
   std::string out;
-  std::string audio;
-  bool noAudio = false;
+  MusicOptions music;
   bool quiet = false;
   std::vector<std::string> segments;
 };
@@ -109,7 +110,8 @@ std::vector<std::string> joinArguments(const std::string& listPath, const Captur
 int runJoin(const JoinOptions& options) {
   if (options.out.empty()) throw ToolError("give the joined video's name with --out FILE");
   if (options.segments.empty()) throw ToolError("give the segments to join");
-  const MusicChoice music = chooseMusicFile(options.audio, options.noAudio);
+  refuseUnwritableVideoName(options.out, "--out");
+  const MusicChoice music = chooseMusic(options.music);
   std::vector<NamedFile> inputs = {{"the soundtrack", music.path}};
   for (const std::string& path : options.segments) inputs.push_back({"the segment", path});
   refuseOverlappingFiles({{"--out", options.out}}, inputs);
@@ -135,7 +137,7 @@ int runJoin(const JoinOptions& options) {
   const std::string listBeside = video.writesDirectly()
                                      ? std::filesystem::temp_directory_path().string() + "/showtool-join"
                                      : options.out;
-  AtomicOutput list(listBeside + ".segments.ffconcat");
+  AtomicOutput list(listBeside + ".segments.ffconcat", AtomicOutput::Use::kScratch);
   writeConcatList(list.temporaryPath(), ordered);
   const std::vector<std::string> args = joinArguments(list.temporaryPath(), span, music.path, video);
   ToolRun run;
@@ -154,7 +156,7 @@ int runJoin(const JoinOptions& options) {
   if (video.writesDirectly()) return 0;
   const long long frames = countVideoPackets(video.temporaryPath());
   if (frames != span.frameCount) {
-    throw ToolError("the joined video holds " + std::to_string(frames) + " frames instead of " +
+    throw ToolError("the joined video holds " + counted(frames, "frame") + " instead of " +
                     std::to_string(span.frameCount));
   }
   video.commit();
@@ -168,10 +170,7 @@ void addJoinCommand(CLI::App& app, CommandRunner& chosen) {
   CLI::App* command = app.add_subcommand(
       "join", "Join the segments of a capture made with --shard into one video, with its soundtrack");
   command->add_option("--out", options->out, "Video file to write (format from its extension, e.g. .mp4)");
-  CLI::Option* audio = command->add_option(
-      "--audio", options->audio,
-      "Sound track, cut to the span; default Vantorel.mp3 in the working directory if present");
-  command->add_flag("--no-audio", options->noAudio, "Write the video without sound")->excludes(audio);
+  addMusicOptions(*command, options->music);
   command->add_flag("--quiet", options->quiet, "No progress on stderr");
   command->add_option("segments", options->segments, "The N segments of one capture, in any order");
   command->callback([options, &chosen] { chosen = [options] { return runJoin(*options); }; });

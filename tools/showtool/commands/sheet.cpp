@@ -9,14 +9,14 @@
 
 #include "player/curves.h"
 #include "show/timeline.h"
-#include "tools/showtool/core/args.h"
 #include "tools/showtool/commands/commands.h"
+#include "tools/showtool/core/args.h"
 #include "tools/showtool/core/error.h"
+#include "tools/showtool/core/show_time.h"
 #include "tools/showtool/media/font.h"
 #include "tools/showtool/media/images.h"
-#include "tools/showtool/system/output.h"
 #include "tools/showtool/render/renderer.h"
-#include "tools/showtool/core/show_time.h"
+#include "tools/showtool/system/output.h"
 
 namespace showtool {
 namespace {
@@ -28,7 +28,7 @@ constexpr std::array<std::uint8_t, 3> kInk = {230, 230, 230};
 struct SheetOptions {
   std::string out;
   std::string size = "320x180";
-  int perScene = 1;
+  std::string perScene = "1";
 };
 
 struct Layout {
@@ -61,7 +61,7 @@ void placeStill(std::vector<std::uint8_t>& sheet, int sheetWidth, int left, int 
 
 int runSheet(const SheetOptions& options) {
   const Size still = parseSize(options.size, "--size");
-  if (options.perScene < 1 || options.perScene > 64) throw ToolError("--per-scene: expected 1 to 64 stills");
+  const int perScene = parseCount(options.perScene, "--per-scene", 1, 64);
   struct Shot {
     int scene;
     player::ShowTime time;
@@ -69,12 +69,12 @@ int runSheet(const SheetOptions& options) {
   std::vector<Shot> shots;
   for (int scene = 0; scene < show::kSceneCount; ++scene) {
     const show::SceneDesc& desc = show::SceneTable[scene];
-    for (int k = 0; k < options.perScene; ++k) {
-      const double beat = desc.startBeat + (k + 0.5) * (desc.endBeat - desc.startBeat) / options.perScene;
+    for (int k = 0; k < perScene; ++k) {
+      const double beat = desc.startBeat + (k + 0.5) * (desc.endBeat - desc.startBeat) / perScene;
       shots.push_back({scene, timeAtBeat(beat)});
     }
   }
-  const Layout layout = layoutFor(still, static_cast<int>(shots.size()), options.perScene);
+  const Layout layout = layoutFor(still, static_cast<int>(shots.size()), perScene);
   const Size sheetSize = layout.sheet();
   if (static_cast<long long>(sheetSize.width) * sheetSize.height > 400LL * 1000 * 1000) {
     throw ToolError("the sheet would exceed 400 megapixels: use a smaller --size or --per-scene");

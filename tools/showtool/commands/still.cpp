@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/showtool/commands/commands.h"
 #include "tools/showtool/core/args.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/core/show_time.h"
-#include "tools/showtool/commands/commands.h"
+#include "tools/showtool/core/wording.h"
 #include "tools/showtool/media/images.h"
-#include "tools/showtool/system/output.h"
 #include "tools/showtool/render/renderer.h"
+#include "tools/showtool/system/output.h"
 
 namespace showtool {
 namespace {
@@ -29,7 +30,7 @@ struct StillOptions {
 std::vector<player::ShowTime> resolveTimes(const StillOptions& options) {
   std::vector<player::ShowTime> times;
   for (const std::string& beat : options.beats) times.push_back(timeAtBeat(parseNumber(beat, "--beat")));
-  for (const std::string& s : options.seconds) times.push_back(timeAtSeconds(parseNumber(s, "--seconds")));
+  for (const std::string& s : options.seconds) times.push_back(timeAtSecondsText(s, "--seconds"));
   if (times.empty()) throw ToolError("give the time with --beat B or --seconds S");
   return times;
 }
@@ -37,8 +38,9 @@ std::vector<player::ShowTime> resolveTimes(const StillOptions& options) {
 int runStill(const StillOptions& options) {
   const std::vector<player::ShowTime> times = resolveTimes(options);
   if (options.outs.size() != times.size()) {
-    throw ToolError("give one --out per time, in the same order (" + std::to_string(times.size()) +
-                    " times, " + std::to_string(options.outs.size()) + " --out)");
+    throw ToolError("give one --out per time, in the same order (" +
+                    counted(static_cast<long long>(times.size()), "time") + ", " +
+                    counted(static_cast<long long>(options.outs.size()), "--out", "--out options") + ")");
   }
   std::vector<NamedFile> outputs;
   for (const std::string& path : options.outs) {

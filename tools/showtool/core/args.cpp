@@ -1,5 +1,6 @@
 #include "tools/showtool/core/args.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -69,13 +70,42 @@ FrameRate parseFrameRate(const std::string& text, const char* option) {
 }
 
 double parseNumber(const std::string& text, const char* option) {
-  char* end = nullptr;
+  // Decimal only: strtod alone would also take "0x10", "inf", "nan" and leading blanks.
+  std::size_t at = 0;
+  const auto digitsFrom = [&](std::size_t from) {
+    std::size_t end = from;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    return end;
+  };
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  std::size_t end = digitsFrom(at);
+  bool digits = end > at;
+  if (end < text.size() && text[end] == '.') {
+    const std::size_t fraction = digitsFrom(end + 1);
+    digits = digits || fraction > end + 1;
+    end = fraction;
+  }
+  if (digits && end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    std::size_t exponent = end + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    const std::size_t exponentEnd = digitsFrom(exponent);
+    end = exponentEnd > exponent ? exponentEnd : 0;
+  }
   errno = 0;
-  const double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(value)) {
-    fail(option, text, "a finite number");
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (!digits || end != text.size() || errno == ERANGE || !std::isfinite(value)) {
+    fail(option, text, "a decimal number");
   }
   return value;
+}
+
+int parseCount(const std::string& text, const char* option, int low, int high) {
+  std::int64_t value = 0;
+  if (!parseWholeInteger(text, value) || value < low || value > high) {
+    fail(option, text,
+         ("a whole number from " + std::to_string(low) + " to " + std::to_string(high)).c_str());
+  }
+  return static_cast<int>(value);
 }
 
 }  // namespace showtool

@@ -1,5 +1,5 @@
 // Parsing and checking the values users type: picture sizes ("1280x720"), frame rates ("30",
-// "60000/1001", "29.97") and counts. Each parser throws ToolError with a one-line message
+// "60000/1001", "29.97"), decimal numbers and counts. Each parser throws ToolError with a one-line message
 // naming the option.
 //
 //   showtool::Size size = showtool::parseSize(text, "--size");
@@ -31,7 +31,11 @@ struct FrameRate {
 // "30", "60000/1001" or "29.97"; above 0 and at most 1000 frames per second.
 FrameRate parseFrameRate(const std::string& text, const char* option);
 
-// A finite number, for times given in seconds or beats.
+// A finite decimal number ("12", "-0.5", "1e3"), for times given in seconds or beats; never
+// hexadecimal, "inf" or "nan".
 double parseNumber(const std::string& text, const char* option);
+
+// A whole decimal number from low to high.
+int parseCount(const std::string& text, const char* option, int low, int high);
 
 }  // namespace showtool

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "player/curves.h"
 #include "show/timeline.h"
+#include "tools/showtool/core/args.h"
 #include "tools/showtool/core/error.h"
 
 namespace showtool {
@@ -60,11 +62,52 @@ std::string timeText(double value) {
   return text;
 }
 
+int sceneAt(float beats) { return player::findScene(beats); }
+
 bool isInShow(player::ShowTime time) { return time.seconds >= 0.0f && player::findScene(time.beats) >= 0; }
 
 player::ShowTime timeAtSeconds(double seconds, const char* option) {
   if (!(seconds >= 0.0) || !(seconds < kShowEndSeconds)) outsideShow(option, seconds, false);
   return stepBackIntoShow(fromFloatSeconds(static_cast<float>(seconds)));
+}
+
+long long wholeMilliseconds(const std::string& text) {
+  std::size_t at = text[0] == '+' || text[0] == '-' ? 1 : 0;
+  const std::size_t dot = text.find('.');
+  const std::string whole = text.substr(at, dot == std::string::npos ? std::string::npos : dot - at);
+  std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+  const auto decimal = [](const std::string& digits) {
+    return digits.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if ((whole.empty() && fraction.empty()) || !decimal(whole) || !decimal(fraction) || fraction.size() > 3 ||
+      whole.size() > 9) {
+    return -1;
+  }
+  fraction.resize(3, '0');
+  return (whole.empty() ? 0 : std::atoll(whole.c_str())) * 1000 + std::atoll(fraction.c_str());
+}
+
+std::string secondsText(float seconds) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(seconds));
+  std::string shown = text;
+  // A float that is a short decimal but not the player's time at that millisecond, such as
+  // 0.875 reached by --beat: a fourth decimal keeps it from reading back as the tick.
+  if (wholeMilliseconds(shown) >= 0 && timeAtSecondsText(shown).seconds != seconds) {
+    shown += shown.find('.') == std::string::npos
+                 ? ".0000"
+                 : std::string(4 - (shown.size() - shown.find('.') - 1), '0');
+  }
+  return shown;
+}
+
+player::ShowTime timeAtSecondsText(const std::string& text, const char* option) {
+  const double seconds = parseNumber(text, option);
+  const long long milliseconds = wholeMilliseconds(text);
+  if (milliseconds < 0 || !(seconds >= 0.0) || !(seconds < kShowEndSeconds))
+    return timeAtSeconds(seconds, option);
+  const player::ShowTime tick = player::showTimeAt(static_cast<std::uint32_t>(milliseconds));
+  return stepBackIntoShow(fromFloatSeconds(tick.seconds));
 }
 
 player::ShowTime timeAtBeat(double beats, const char* option) {

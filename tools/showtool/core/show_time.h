@@ -1,7 +1,8 @@
 // Show time as showtool forms it, and the 60 fps frame grid of a player run.
 //
-// A time in seconds becomes the nearest float, and beats = seconds x 1.4 in single precision,
-// exactly as the frame loop forms beats from its rounded seconds. A time in beats B becomes
+// A time in seconds that names a whole millisecond is the player's time at that millisecond
+// tick; any other becomes the nearest float. Beats = seconds x 1.4 in single precision,
+// exactly as the frame loop forms beats from its seconds. A time in beats B becomes
 // the float seconds whose beats come closest to B (ties go to the later beat), so that the
 // frame shown is one the player can show; its beats may differ from B by a rounding step.
 //
@@ -33,9 +34,27 @@ std::string timeText(double value);
 // True when the frame renderer has a scene for this time.
 bool isInShow(player::ShowTime time);
 
+// The scene the frame renderer draws at `beats`, or -1 past the end (player::findScene, for
+// code that must not include the GL side of the player).
+int sceneAt(float beats);
+
 // Throw ToolError (naming `option` and the value with all its digits) outside [0, end).
 player::ShowTime timeAtSeconds(double seconds, const char* option = "--seconds");
 player::ShowTime timeAtBeat(double beats, const char* option = "--beat");
+
+// --seconds as the user typed it. A time that names a whole millisecond (at most three
+// decimals, as "48.857" or "1.005") is the player's time at that tick of its millisecond clock,
+// float(ms) x 0.001 in single precision, which can be a float step from the float nearest it;
+// any other time is the float nearest it (timeAtSeconds). Throws ToolError on a value that is
+// not a decimal number or lies outside the show.
+player::ShowTime timeAtSecondsText(const std::string& text, const char* option = "--seconds");
+
+// The milliseconds `text` names when it is a plain decimal with at most three decimals, or -1.
+long long wholeMilliseconds(const std::string& text);
+
+// Float seconds as inspect prints them (%.9g), so that timeAtSecondsText reads them back as
+// the same float.
+std::string secondsText(float seconds);
 
 // The time of a whole-number frame n of a rate num/den: n * den / num seconds.
 player::ShowTime timeOfFrame(long long n, long long rateNum, long long rateDen);

@@ -4,7 +4,7 @@
 
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/media/segment_file.h"
-#include "tools/showtool/render/shards.h"
+#include "tools/showtool/plan/shards.h"
 
 namespace showtool {
 

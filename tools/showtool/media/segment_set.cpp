@@ -3,7 +3,7 @@
 #include <map>
 
 #include "tools/showtool/core/error.h"
-#include "tools/showtool/render/shards.h"
+#include "tools/showtool/plan/shards.h"
 
 namespace showtool {
 namespace {

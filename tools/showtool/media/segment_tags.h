@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "tools/showtool/core/args.h"
-#include "tools/showtool/render/capture_pipeline.h"
-#include "tools/showtool/render/shards.h"
+#include "tools/showtool/plan/shards.h"
 
 namespace showtool {
 

@@ -54,16 +54,19 @@ long longestNameIn(const std::string& directory) {
   return limit > 0 ? limit : NAME_MAX;
 }
 
-// ".NAME.partial-PID.EXT" beside `target`, the stem shortened (at a character boundary) so
-// that the name fits the directory's name limit and the whole path fits PATH_MAX.
-std::string temporaryNameFor(const std::string& target, int attempt) {
+// ".NAME.MARKER-PID.EXT" beside `target` (the marker says what it holds: "partial", "old"), the stem
+// shortened (at a character boundary) so that the name fits the directory's name limit and the whole path
+// fits PATH_MAX.
+std::string temporaryNameFor(const std::string& target, const char* marker, int attempt) {
   const std::string directory = directoryOf(target), base = baseNameOf(target);
   const std::size_t dot = base.rfind('.');
   const bool hasExtension = dot != std::string::npos && dot > 0 && base.size() - dot <= 16;
   std::string stem = hasExtension ? base.substr(0, dot) : base;
   const std::string extension = hasExtension ? base.substr(dot) : "";
-  const std::string suffix =
-      ".partial-" + std::to_string(getpid()) + (attempt > 0 ? "-" + std::to_string(attempt) : "");
+  // Without an extension the suffix adds no dot either: encoders would take "partial-PID"
+  // for the format.
+  const std::string suffix = (hasExtension ? "." : "-") + std::string(marker) + "-" +
+                             std::to_string(getpid()) + (attempt > 0 ? "-" + std::to_string(attempt) : "");
   const long budget =
       std::min<long>(longestNameIn(directory), PATH_MAX - 1 - static_cast<long>(directory.size()));
   const long room = budget - static_cast<long>(1 + suffix.size() + extension.size());
@@ -117,6 +120,56 @@ FileIdentity identityOf(const std::string& path) {
   return identity;
 }
 
+// A set member put in place, and what undoes it: `saved` holds the file's old contents under
+// a name of their own, or is "" where there was no file.
+struct PutInPlace {
+  std::string target;
+  std::string saved;
+  bool movedAside = false;  // no hard link: the target itself was renamed to `saved`
+};
+
+// Gives the file at step.target a second name (a hard link, so that it stays in place until
+// it is replaced; where the file system has none, it is moved aside). Returns 0 or the error.
+int keepOldContents(PutInPlace& step) {
+  struct stat info {};
+  if (lstat(step.target.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;  // never moved aside: no file may replace it
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string saved = temporaryNameFor(step.target, "old", attempt);
+    if (saved.empty()) return ENAMETOOLONG;
+    if (link(step.target.c_str(), saved.c_str()) == 0) {
+      step.saved = saved;
+      return 0;
+    }
+    if (errno == EEXIST) continue;
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+    if (access(saved.c_str(), F_OK) == 0) continue;
+    if (std::rename(step.target.c_str(), saved.c_str()) != 0) return errno;
+    step.saved = saved;
+    step.movedAside = true;
+    return 0;
+  }
+  return EEXIST;
+}
+
+// Undoes keepOldContents for a step whose file was not replaced after all.
+void dropOldContents(const PutInPlace& step) {
+  if (step.movedAside) {
+    std::rename(step.saved.c_str(), step.target.c_str());
+  } else if (!step.saved.empty()) {
+    unlink(step.saved.c_str());
+  }
+}
+
+// Undoes a step: the old contents back under their name, or the new file gone.
+void putBack(const PutInPlace& step) {
+  if (step.saved.empty()) {
+    unlink(step.target.c_str());
+  } else {
+    std::rename(step.saved.c_str(), step.target.c_str());
+  }
+}
+
 bool sameFile(const FileIdentity& a, const FileIdentity& b) {
   if (a.exists != b.exists) return false;
   return a.exists ? a.device == b.device && a.inode == b.inode : a.resolved == b.resolved;
@@ -157,18 +210,20 @@ void refuseOtherExtension(const std::string& path, const std::string& extension,
                   " is written here; give a name ending in " + extension);
 }
 
-AtomicOutput::AtomicOutput(const std::string& requestedPath, bool regularOnly)
+AtomicOutput::AtomicOutput(const std::string& requestedPath, Use use)
     : requestedPath_(requestedPath), targetPath_(requestedPath), writePath_(requestedPath) {
   const std::string& path = requestedPath;
   if (path.empty() || path.back() == '/') throw ToolError("not a file name: \"" + path + "\"");
   struct stat info {};
   mode_t mode = 0666;
   bool replacing = false;
-  if (stat(path.c_str(), &info) == 0) {
+  if (use == Use::kScratch) {
+    // Never renamed into place: only its directory matters, and the temporary name fits it.
+  } else if (stat(path.c_str(), &info) == 0) {
     if (*refusedKind(info.st_mode)) refuse(path, refusedKind(info.st_mode));
     if (!S_ISREG(info.st_mode)) {
       // A device or a FIFO: streamed into directly, as cp and ffmpeg do.
-      if (regularOnly) refuse(path, "not a regular file");
+      if (use == Use::kSetMember) refuse(path, "not a regular file");
       if (access(path.c_str(), W_OK) != 0) refuse(path, errorText(errno));
       return;
     }
@@ -179,15 +234,16 @@ AtomicOutput::AtomicOutput(const std::string& requestedPath, bool regularOnly)
   } else if (errno != ENOENT) {
     refuse(path, errorText(errno));
   }
-  targetPath_ = followLinks(path);
-  if (static_cast<long>(baseNameOf(targetPath_).size()) > longestNameIn(directoryOf(targetPath_))) {
-    refuse(path, errorText(ENAMETOOLONG));
+  if (use != Use::kScratch) {
+    targetPath_ = followLinks(path);
+    if (static_cast<long>(baseNameOf(targetPath_).size()) > longestNameIn(directoryOf(targetPath_))) {
+      refuse(path, errorText(ENAMETOOLONG));
+    }
   }
 
-  CleanupRegistry& table = cleanupRegistry();
-  std::lock_guard lock(table.mutex);
+  const CleanupHold hold;
   for (int attempt = 0;; ++attempt) {
-    writePath_ = temporaryNameFor(targetPath_, attempt);
+    writePath_ = temporaryNameFor(targetPath_, "partial", attempt);
     if (writePath_.empty()) refuse(path, errorText(ENAMETOOLONG));
     const int fd = open(writePath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST && attempt < 100) continue;  // someone else's file: leave it
@@ -201,35 +257,30 @@ AtomicOutput::AtomicOutput(const std::string& requestedPath, bool regularOnly)
     close(fd);
     break;
   }
-  id_ = table.nextId++;
-  table.files[id_] = {writePath_, requestedPath_};
+  id_ = addPendingFile(hold, {writePath_, requestedPath_});
 }
 
 AtomicOutput::~AtomicOutput() {
   if (id_ < 0) return;
-  CleanupRegistry& table = cleanupRegistry();
-  std::lock_guard lock(table.mutex);
+  const CleanupHold hold;
   if (!committed_) unlink(writePath_.c_str());
-  table.files.erase(id_);
+  forgetPendingFile(hold, id_);
 }
 
 void AtomicOutput::commit() {
   if (id_ < 0) return;  // written directly
-  CleanupRegistry& table = cleanupRegistry();
-  std::lock_guard lock(table.mutex);
+  const CleanupHold hold;
   if (std::rename(writePath_.c_str(), targetPath_.c_str()) != 0) refuse(requestedPath_, errorText(errno));
   committed_ = true;
-  table.files.erase(id_);
+  forgetPendingFile(hold, id_);
   id_ = -1;
 }
 
 OutputSet::OutputSet(const std::string& directory, const char* option) : directory_(directory) {
   if (directory.empty()) throw ToolError(std::string(option) + ": empty directory name");
-  CleanupRegistry& table = cleanupRegistry();
-  std::lock_guard lock(table.mutex);
+  const CleanupHold hold;
   if (mkdir(directory.c_str(), 0777) == 0) {
-    directoryId_ = table.nextId++;
-    table.directories[directoryId_] = directory;
+    directoryId_ = addCreatedDirectory(hold, directory);
   } else if (errno != EEXIST) {
     throw ToolError(std::string(option) + " " + directory + ": cannot create directory: " + errorText(errno));
   }
@@ -245,15 +296,14 @@ OutputSet::OutputSet(const std::string& directory, const char* option) : directo
 OutputSet::~OutputSet() {
   files_.clear();
   if (directoryId_ < 0) return;
-  CleanupRegistry& table = cleanupRegistry();
-  std::lock_guard lock(table.mutex);
+  const CleanupHold hold;
   rmdir(directory_.c_str());  // only if it is still empty: a committed set's files stay
-  table.directories.erase(directoryId_);
+  forgetCreatedDirectory(hold, directoryId_);
 }
 
 std::string OutputSet::add(const std::string& name) {
   const std::string separator = directory_.back() == '/' ? "" : "/";
-  auto file = std::make_unique<AtomicOutput>(directory_ + separator + name, true);
+  auto file = std::make_unique<AtomicOutput>(directory_ + separator + name, AtomicOutput::Use::kSetMember);
   std::lock_guard lock(mutex_);
   files_.push_back(std::move(file));
   return files_.back()->temporaryPath();
@@ -261,57 +311,52 @@ std::string OutputSet::add(const std::string& name) {
 
 void OutputSet::commit() {
   std::lock_guard setLock(mutex_);
-  CleanupRegistry& table = cleanupRegistry();
-  std::lock_guard lock(table.mutex);
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    AtomicOutput& file = *files_[i];
-    if (std::rename(file.writePath_.c_str(), file.targetPath_.c_str()) == 0) continue;
-    const int error = errno;
-    for (std::size_t j = 0; j < i; ++j) unlink(files_[j]->targetPath_.c_str());
-    refuse(file.requestedPath_, errorText(error));
+  // Held throughout, so that no signal's clean-up falls between a file put in place and the
+  // old contents put back.
+  const CleanupHold hold;
+  std::vector<PutInPlace> done;
+  for (const auto& file : files_) {
+    PutInPlace step{file->targetPath_, ""};
+    int error = keepOldContents(step);
+    if (error == 0 && std::rename(file->writePath_.c_str(), step.target.c_str()) != 0) {
+      error = errno;
+      dropOldContents(step);
+    }
+    if (error != 0) {
+      for (auto it = done.rbegin(); it != done.rend(); ++it) putBack(*it);
+      refuse(file->requestedPath_, errorText(error));
+    }
+    done.push_back(step);
+  }
+  for (const PutInPlace& step : done) {
+    if (!step.saved.empty()) unlink(step.saved.c_str());
   }
   for (auto& file : files_) {
     file->committed_ = true;
-    table.files.erase(file->id_);
+    forgetPendingFile(hold, file->id_);
     file->id_ = -1;
   }
-  if (directoryId_ >= 0) table.directories.erase(directoryId_);
+  if (directoryId_ >= 0) forgetCreatedDirectory(hold, directoryId_);
   directoryId_ = -1;
 }
 
 std::string nameForMessages(const std::string& writePath) {
-  CleanupRegistry& table = cleanupRegistry();
-  std::lock_guard lock(table.mutex);
-  for (const auto& [id, file] : table.files) {
+  const CleanupHold hold;
+  for (const PendingFile& file : pendingFiles(hold)) {
     if (file.temporary == writePath) return file.requested;
   }
   return writePath;
 }
 
 std::string withRequestedNames(std::string text) {
-  CleanupRegistry& table = cleanupRegistry();
-  std::lock_guard lock(table.mutex);
-  for (const auto& [id, file] : table.files) {
+  const CleanupHold hold;
+  for (const PendingFile& file : pendingFiles(hold)) {
     for (std::size_t at = text.find(file.temporary); at != std::string::npos;
          at = text.find(file.temporary, at + file.requested.size())) {
       text.replace(at, file.temporary.size(), file.requested);
     }
   }
   return text;
-}
-
-void ensureDirectory(const std::string& path, const char* option) {
-  if (path.empty()) throw ToolError(std::string(option) + ": empty directory name");
-  if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
-    throw ToolError(std::string(option) + " " + path + ": cannot create directory: " + errorText(errno));
-  }
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    throw ToolError(std::string(option) + " " + path + ": not a directory");
-  }
-  if (access(path.c_str(), W_OK | X_OK) != 0) {
-    throw ToolError(std::string(option) + " " + path + ": directory is not writable");
-  }
 }
 
 }  // namespace showtool

@@ -2,8 +2,9 @@
 //
 // An AtomicOutput for a requested path P decides how P is written:
 // - P missing or a regular file: the bytes go to a temporary name beside it (".P.partial-PID",
-//   keeping the extension, which tells encoders the format; shortened so that it is never
-//   longer than the directory allows) and commit() renames it onto P.
+//   keeping the extension, which tells encoders the format, and without one where P has none;
+//   shortened so that it is never longer than the directory allows) and commit() renames it
+//   onto P.
 // - P a symbolic link (also a dangling one): the link is followed and the file it points to is
 //   replaced in the same way; the link stays.
 // - P a character device or a FIFO (/dev/null, a terminal, a pipe): written directly, the
@@ -37,10 +38,15 @@ namespace showtool {
 
 class AtomicOutput {
  public:
+  // What P is to the command. A set's members must be regular files (or links to them, or
+  // missing). A scratch file is a command's own helper beside its output (a segment before
+  // its tags): never put in place, so P itself is not checked and may be longer than a name
+  // can be; only the shortened temporary name is made.
+  enum class Use { kFile, kSetMember, kScratch };
+
   // Checks P and creates the (empty) temporary file at once, so that an unwritable
-  // destination fails before any rendering. Throws ToolError naming P. A set passes
-  // regularOnly: its members must be regular files (or links to them, or missing).
-  explicit AtomicOutput(const std::string& requestedPath, bool regularOnly = false);
+  // destination fails before any rendering. Throws ToolError naming P.
+  explicit AtomicOutput(const std::string& requestedPath, Use use = Use::kFile);
   ~AtomicOutput();  // without commit(): removes the temporary file
   AtomicOutput(const AtomicOutput&) = delete;
   AtomicOutput& operator=(const AtomicOutput&) = delete;
@@ -73,7 +79,8 @@ class OutputSet {
   // Reserves DIR/name and returns the temporary path to write it to. Safe from any thread.
   std::string add(const std::string& name);
   // Renames every file into place at once (no signal can come in between); if a rename
-  // fails, the files already renamed are removed and ToolError names the failing one.
+  // fails, every file already renamed gets its old contents back (or goes, where there was
+  // none), so the set is in place whole or not at all, and ToolError names the failing one.
   void commit();
 
  private:
@@ -107,8 +114,5 @@ std::string nameForMessages(const std::string& writePath);
 
 // Replaces every temporary name pending in `text` (a message from ffmpeg) by the user's path.
 std::string withRequestedNames(std::string text);
-
-// Makes `path` an existing, writable directory (creating one level if needed); throws otherwise.
-void ensureDirectory(const std::string& path, const char* option);
 
 }  // namespace showtool

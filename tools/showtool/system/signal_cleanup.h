@@ -5,16 +5,15 @@
 //
 //   showtool::installCleanupOnSignals();   // in main(), before any thread starts
 //
-//   CleanupRegistry& table = showtool::cleanupRegistry();
-//   std::lock_guard lock(table.mutex);     // the cleanup waits while this is held
-//   table.files[id] = {temporaryPath, requestedPath};
+//   showtool::CleanupHold hold;            // the clean-up waits while this lives
+//   create(temporaryPath);
+//   int entry = showtool::addPendingFile(hold, {temporaryPath, requestedPath});
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,20 +32,32 @@ void installCleanupOnSignals();
 pid_t startChildForCleanup(const std::function<pid_t()>& start);
 void forgetChildForCleanup(pid_t child);
 
-// What the signal thread cleans up. Every change happens under the mutex, and the signal
-// thread keeps it locked from the moment it starts cleaning: after that no temporary file is
-// created, renamed into place or forgotten, and no child is forgotten.
+// The signals that end showtool with the clean-up; a child process gets their defaults back.
+const sigset_t& cleanupSignals();
+
+// Holds the clean-up off while it lives: a signal that comes meanwhile is handled when it
+// ends, and once the clean-up has begun no hold can be taken. Every change to the lists below
+// happens under a hold, so that no temporary file is created, renamed into place or forgotten
+// between a signal and its clean-up.
+class CleanupHold {
+ public:
+  CleanupHold();
+  ~CleanupHold();
+  CleanupHold(const CleanupHold&) = delete;
+  CleanupHold& operator=(const CleanupHold&) = delete;
+};
+
+// A temporary file the clean-up removes, and the name the user asked for, which messages use.
 struct PendingFile {
   std::string temporary;
   std::string requested;
 };
-struct CleanupRegistry {
-  std::mutex mutex;
-  int nextId = 0;
-  std::map<int, PendingFile> files;
-  std::map<int, std::string> directories;  // made by an OutputSet of this run
-  std::vector<pid_t> children;
-};
-CleanupRegistry& cleanupRegistry();
+int addPendingFile(const CleanupHold&, const PendingFile& file);  // returns its entry
+void forgetPendingFile(const CleanupHold&, int entry);
+std::vector<PendingFile> pendingFiles(const CleanupHold&);
+
+// A directory an output set made, removed by the clean-up when it is empty.
+int addCreatedDirectory(const CleanupHold&, const std::string& directory);  // returns its entry
+void forgetCreatedDirectory(const CleanupHold&, int entry);
 
 }  // namespace showtool

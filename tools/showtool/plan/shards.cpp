@@ -1,14 +1,13 @@
-#include "tools/showtool/render/shards.h"
+#include "tools/showtool/plan/shards.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "player/curves.h"
 #include "show/timeline.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/core/show_time.h"
-#include "tools/showtool/render/scene_costs.h"
+#include "tools/showtool/plan/scene_costs.h"
 
 namespace showtool {
 namespace {
@@ -126,11 +125,12 @@ double valueAtPlace(std::span<const double> places, std::span<const double> valu
 }
 
 double estimatedFrameSeconds(player::ShowTime time, Size size) {
-  const int scene = std::max(0, player::findScene(time.beats));
+  const int scene = std::max(0, sceneAt(time.beats));
   const double megapixels = 1e-6 * size.width * size.height;
   const SceneCost* rows = &kSceneCosts[static_cast<std::size_t>(scene) * kPlaceCount];
   double ms[kPlaceCount];
-  for (std::size_t i = 0; i < kPlaceCount; ++i) ms[i] = rows[i].msPerFrame + rows[i].msPerMegapixel * megapixels;
+  for (std::size_t i = 0; i < kPlaceCount; ++i)
+    ms[i] = rows[i].msPerFrame + rows[i].msPerMegapixel * megapixels;
   return 1e-3 * valueAtPlace(kCostPlaces, ms, placeInScene(scene, time.beats));
 }
 
@@ -164,10 +164,10 @@ std::vector<ShardPlan> planShards(const CaptureSpan& span, long long count, Size
     plan.frames = span;
     plan.frames.firstFrame = span.firstFrame + begin;
     plan.frames.frameCount = end - begin;
-    plan.costShare = total > 0 ? static_cast<double>(placement.before[static_cast<std::size_t>(end)] -
-                                                     placement.before[static_cast<std::size_t>(begin)]) /
-                                     total
-                               : 0.0;
+    const auto micro = static_cast<double>(placement.before[static_cast<std::size_t>(end)] -
+                                           placement.before[static_cast<std::size_t>(begin)]);
+    plan.costShare = total > 0 ? micro / total : 0.0;
+    plan.estimatedSeconds = micro / 1e6;
     plans.push_back(plan);
   }
   return plans;

@@ -2,7 +2,7 @@
 // scene's frames differ as its camera moves and its effects come and go), as a fixed part and a
 // part per pixel, so that shards can be placed to take equal time (see shards.h). Written by
 // bench/scene_costs from frames it timed at several sizes; refresh it with
-//   SDL_VIDEODRIVER=offscreen build/test/bench/scene_costs tools/showtool/render/scene_costs.h
+//   SDL_VIDEODRIVER=offscreen build/test/bench/scene_costs tools/showtool/plan/scene_costs.h
 // after a change to a scene's shaders or to the frame renderer. Only the ratios between
 // scenes and sizes matter, so the machine that measured it may be any.
 #pragma once

@@ -18,8 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "player/show_sequence.h"
 #include "tools/showtool/core/args.h"
-#include "tools/showtool/render/capture_pipeline.h"
+#include "tools/showtool/plan/span.h"
 
 namespace showtool {
 
@@ -47,7 +48,8 @@ CaptureSpan shardOf(const CaptureSpan& span, Shard shard, Size size);
 
 struct ShardPlan {
   CaptureSpan frames;
-  double costShare = 0;  // of the span's estimated cost, from 0 to 1
+  double costShare = 0;         // of the span's estimated cost, from 0 to 1
+  double estimatedSeconds = 0;  // its frames' estimatedFrameSeconds, summed as the balancer does
 };
 
 // Every shard of N, in order.
