@@ -1,8 +1,9 @@
 #include "show/glsl_es.h"
 
+#include <cctype>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 namespace show {
 namespace {
@@ -35,12 +36,73 @@ std::string withBorderReads(const char* fragment, bool& any) {
   return text;
 }
 
-// "uniform float uBloom=0.2;": the only kind of initialiser the show writes.
-const std::regex kFloatInitialiser(
-    R"(^(\s*uniform\s+float\s+([A-Za-z_]\w*))\s*=\s*([-+]?[0-9]*\.?[0-9]+(?:[eE][-+]?[0-9]+)?)\s*;(.*)$)");
-const std::regex kAnyInitialiser(R"(^\s*uniform\s[^;]*=)");
-const std::regex kDesktopVersion(R"(^\s*#\s*version\s+4[0-9]0\s*(core|compatibility)?\s*$)");
-const std::regex kAnyVersion(R"(^\s*#\s*version\b)");
+// Words and spaces of one line, read from the left; the show's GLSL needs no more than this.
+struct LineReader {
+  std::string_view rest;
+  void skipSpace() {
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t' || rest.front() == '\r'))
+      rest.remove_prefix(1);
+  }
+  bool take(std::string_view what) {
+    skipSpace();
+    if (rest.substr(0, what.size()) != what) return false;
+    rest.remove_prefix(what.size());
+    return true;
+  }
+  std::string_view word() {
+    skipSpace();
+    size_t n = 0;
+    while (n < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[n])) || rest[n] == '_')) ++n;
+    const std::string_view w = rest.substr(0, n);
+    rest.remove_prefix(n);
+    return w;
+  }
+};
+
+bool isVersionLine(std::string_view line) {
+  LineReader r{line};
+  return r.take("#") && r.word() == "version";
+}
+
+// "#version 410" or "#version 420", perhaps with a profile.
+bool isDesktopVersionLine(std::string_view line) {
+  LineReader r{line};
+  r.take("#");
+  r.word();
+  const std::string_view number = r.word();
+  if (number.size() != 3 || number[0] != '4' || number[2] != '0') return false;
+  const std::string_view profile = r.word();
+  r.skipSpace();
+  return r.rest.empty() && (profile.empty() || profile == "core" || profile == "compatibility");
+}
+
+bool hasInitialiser(std::string_view line) {
+  LineReader r{line};
+  if (r.word() != "uniform") return false;
+  const size_t semicolon = r.rest.find(';');
+  return r.rest.substr(0, semicolon).find('=') != std::string_view::npos;
+}
+
+// "uniform float uBloom=0.2;" (the only kind of initialiser the show writes): the declaration
+// without it, and the name and value.
+bool splitFloatInitialiser(std::string_view line, std::string& declaration, UniformDefault& value) {
+  LineReader r{line};
+  if (r.word() != "uniform" || r.word() != "float") return false;
+  const std::string_view name = r.word();
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+  const size_t declared = line.size() - r.rest.size();
+  if (!r.take("=")) return false;
+  r.skipSpace();
+  const std::string number(r.rest.substr(0, r.rest.find(';')));
+  char* end = nullptr;
+  const float parsed = std::strtof(number.c_str(), &end);
+  if (end == number.c_str()) return false;
+  r.rest.remove_prefix(static_cast<size_t>(end - number.c_str()));
+  if (!r.take(";")) return false;
+  declaration = std::string(line.substr(0, declared)) + ";" + std::string(r.rest);
+  value = {std::string(name), parsed};
+  return true;
+}
 
 }  // namespace
 
@@ -55,19 +117,20 @@ GlslEsSource toGlslEs(std::span<const char* const> fragments) {
   int number = 0;
   while (std::getline(lines, line)) {
     ++number;
-    std::smatch m;
     const bool blank = line.find_first_not_of(" \t\r") == std::string::npos;
-    if (std::regex_search(line, kAnyVersion)) {
-      if (seenCode || !std::regex_match(line, kDesktopVersion)) {
+    std::string declaration;
+    UniformDefault value;
+    if (isVersionLine(line)) {
+      if (seenCode || !isDesktopVersionLine(line)) {
         if (out.error.empty()) out.error = "line " + std::to_string(number) + ": unexpected " + line;
         continue;
       }
       out.text += kEsPreamble;
       if (borderReads) out.text += kBorderTexture;
-    } else if (std::regex_match(line, m, kFloatInitialiser)) {
-      out.defaults.push_back({m[2].str(), std::strtof(m[3].str().c_str(), nullptr)});
-      out.text += m[1].str() + ";" + m[4].str() + "\n";
-    } else if (std::regex_search(line, kAnyInitialiser)) {
+    } else if (splitFloatInitialiser(line, declaration, value)) {
+      out.defaults.push_back(value);
+      out.text += declaration + "\n";
+    } else if (hasInitialiser(line)) {
       if (out.error.empty())
         out.error = "line " + std::to_string(number) + ": cannot move the initialiser of " + line;
       out.text += line + "\n";
