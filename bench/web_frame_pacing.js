@@ -17,7 +17,7 @@ const puppeteer = require('puppeteer-core');
     await page.setViewport({ width: 160, height: 90 });
     await page.goto(process.argv[2]);
     await page.waitForFunction(() => window.nightshow && window.nightshow.state === 'ready', { timeout: 120000 });
-    await page.mouse.click(80, 45);
+    await page.mouse.click(3, 3);
     await page.waitForFunction(() => window.nightshow.state === 'playing', { timeout: 10000 });
     await page.waitForFunction(() => window.nightshow.state === 'ready', { timeout: 900000, polling: 1000 });
     const times = await page.evaluate(() => window.nightshow.frameTimes);

@@ -73,7 +73,7 @@ async function checkLoadingAndPlay(browser) {
   check('the music file is found', await page.$eval('#music-line', (e) => e.textContent.startsWith('Music:')));
 
   // The loading bar, seen in screenshots while loading runs.
-  await page.mouse.click(80, 30);
+  await page.mouse.click(3, 3);  // the start screen's corner, away from its fullscreen button
   const fills = [];
   const started = Date.now();
   while (Date.now() - started < 180000) {
@@ -116,7 +116,7 @@ async function checkLoadingAndPlay(browser) {
 
   // F goes fullscreen; leaving fullscreen (what a browser does on Escape, keeping the key to
   // itself) ends the show too.
-  await page.mouse.click(80, 30);
+  await page.mouse.click(3, 3);  // the start screen's corner, away from its fullscreen button
   await page.waitForFunction(() => window.nightshow.clockOrigin !== undefined, { timeout: 120000, polling: 200 });
   await page.keyboard.press('f');
   const entered = await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 30000 })
@@ -134,7 +134,7 @@ async function checkLoadingAndPlay(browser) {
 
   // The end: a showing whose clock starts a second and a half before beat 222.
   await page.evaluate(() => { window.nightshow.from = 157; });
-  await page.mouse.click(80, 30);
+  await page.mouse.click(3, 3);  // the start screen's corner, away from its fullscreen button
   await stateIs(page, ['playing'], 10000);
   await stateIs(page, ['ready'], 120000);
   check('the end of the show returns to the start screen',
@@ -150,7 +150,7 @@ async function checkMissingMusic(browser) {
   const line = await page.$eval('#music-line', (e) => e.textContent);
   check('a missing mp3 is said in one line', /^No music: .*Vantorel\.mp3/.test(line), line);
   check('a missing mp3 offers to pick the file', await page.$eval('#music-pick', (e) => !e.hidden));
-  await page.mouse.click(80, 30);
+  await page.mouse.click(3, 3);  // the start screen's corner, away from its fullscreen button
   await page.waitForFunction(() => window.nightshow.clockOrigin !== undefined, { timeout: 180000, polling: 200 });
   await new Promise((resolve) => setTimeout(resolve, 1000));
   const sync = await page.evaluate(() => window.nightshow.musicSync());
