@@ -20,8 +20,9 @@
 #            many came with no stall in the second before, the most after one stall, and how
 #            many within 0.3 s of the one before
 # then each run's drift at the end and worst drift, and the worst of those over the runs.
-# The show's clock is stamped by a small preloaded library as Mix_PlayMusic returns, which is
-# when the player reads it; the same library logs each block mixed and each move. Whatever else runs on the machine
+# The show's clock is stamped by a small preloaded library when the player starts it (as the
+# music's first frame is heard through a sound server; as Mix_PlayMusic returns through SDL);
+# the same library logs each block handed over and each move. Whatever else runs on the machine
 # counts: note the load average printed with the figures.
 set -u
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,25 +45,72 @@ trap cleanup EXIT
 cat >"$work/stamp.c" <<'C'
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/types.h>
 #include <time.h>
+#include <unistd.h>
 typedef struct _Mix_Music Mix_Music;
 static double now(void) {
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   return t.tv_sec + t.tv_nsec * 1e-9;
 }
-int Mix_PlayMusic(Mix_Music* music, int loops) {
-  int (*real)(Mix_Music*, int) = (int (*)(Mix_Music*, int))dlsym(RTLD_NEXT, "Mix_PlayMusic");
-  int result = real(music, loops);
+static void stampClock(void) {
   FILE* f = fopen(getenv("MUSIC_STAMP_FILE"), "w");
   fprintf(f, "%.6f\n", now());
   fclose(f);
+}
+/* Lines are flushed at once: the player ends with _Exit. */
+static FILE* moves;
+static void openLog(void) {
+  if (!moves) moves = fopen(getenv("MUSIC_MIXING_FILE"), "w");
+}
+
+/* Through a sound server: the clock starts with the first reading of SDL's clock on the main
+   thread once the stream is connected (startMusic reads it once, as it returns); every write
+   to the server is a block; every seek of the decoder a move. */
+static int streamState; /* 1: connected, 2: clock stamped */
+int pa_stream_connect_playback(void* s, const char* dev, const void* attr, int flags, const void* volume,
+                               void* sync) {
+  int (*real)(void*, const char*, const void*, int, const void*, void*) =
+      (int (*)(void*, const char*, const void*, int, const void*, void*))dlsym(RTLD_NEXT, "pa_stream_connect_playback");
+  openLog();
+  streamState = 1;
+  return real(s, dev, attr, flags, volume, sync);
+}
+uint32_t SDL_GetTicks(void) {
+  uint32_t (*real)(void) = (uint32_t (*)(void))dlsym(RTLD_NEXT, "SDL_GetTicks");
+  uint32_t result = real();
+  if (streamState == 1 && gettid() == getpid()) {
+    streamState = 2;
+    stampClock();
+  }
   return result;
 }
-/* The rest runs on the mixing thread. Lines are flushed at once: the player ends with _Exit. */
-static FILE* moves;
+int pa_stream_write(void* s, const void* data, size_t bytes, void (*freeData)(void*), int64_t offset, int seek) {
+  int (*real)(void*, const void*, size_t, void (*)(void*), int64_t, int) =
+      (int (*)(void*, const void*, size_t, void (*)(void*), int64_t, int))dlsym(RTLD_NEXT, "pa_stream_write");
+  fprintf(moves, "block %.6f %zu\n", now(), bytes);
+  fflush(moves);
+  return real(s, data, bytes, freeData, offset, seek);
+}
+off_t mpg123_seek(void* decoder, off_t frame, int whence) {
+  off_t (*real)(void*, off_t, int) = (off_t (*)(void*, off_t, int))dlsym(RTLD_NEXT, "mpg123_seek");
+  fprintf(moves, "move %.6f %.6f\n", now(), frame / 44100.0);
+  fflush(moves);
+  return real(decoder, frame, whence);
+}
+
+/* Through SDL_mixer: the clock starts as Mix_PlayMusic returns; the rest runs on the mixing
+   thread. */
+int Mix_PlayMusic(Mix_Music* music, int loops) {
+  int (*real)(Mix_Music*, int) = (int (*)(Mix_Music*, int))dlsym(RTLD_NEXT, "Mix_PlayMusic");
+  int result = real(music, loops);
+  stampClock();
+  return result;
+}
 int Mix_SetMusicPosition(double position) {
   int (*real)(double) = (int (*)(double))dlsym(RTLD_NEXT, "Mix_SetMusicPosition");
   fprintf(moves, "move %.6f %.6f\n", now(), position);
@@ -79,7 +127,7 @@ static void stampBlock(void* arg, unsigned char* stream, int bytes) {
 }
 void Mix_SetPostMix(Hook hook, void* arg) {
   void (*real)(Hook, void*) = (void (*)(Hook, void*))dlsym(RTLD_NEXT, "Mix_SetPostMix");
-  if (!moves) moves = fopen(getenv("MUSIC_MIXING_FILE"), "w");
+  openLog();
   playerHook = hook;
   real(hook ? stampBlock : hook, arg);
 }
@@ -95,7 +143,7 @@ run_show() {
   local dir="$work/run$1" recorder stamper status
   mkdir -p "$dir"
   start_pulse "$dir/pulse" || return 1
-  pids+=($PULSE_PID)
+  pids+=("$PULSE_PID")
   # The recorder: raw 16-bit mono from the monitor; every block read is stamped with the
   # monotonic clock and the number of bytes read so far.
   mkfifo "$dir/rec.fifo"
@@ -114,7 +162,7 @@ while True:
   parecord --device=probe.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=10 \
     >"$dir/rec.fifo" &
   recorder=$!
-  pids+=($recorder $stamper)
+  pids+=("$recorder" "$stamper")
   sleep 0.5
 
   local busy_pids=()
@@ -130,8 +178,8 @@ while True:
   sleep 0.5
   kill $recorder "${busy_pids[@]}" 2>/dev/null
   wait "$stamper"  # ends once the recorder's output is closed
-  kill $PULSE_PID
-  wait $PULSE_PID 2>/dev/null
+  kill "$PULSE_PID"
+  wait "$PULSE_PID" 2>/dev/null
   echo "run $1: player exit $status, busy processes $busy, load average $(cut -d' ' -f1-3 /proc/loadavg)"
   [ -s "$dir/stderr" ] && sed 's/^/player: /' "$dir/stderr"
   return 0

@@ -63,12 +63,14 @@ bool escapePressed();
 // first is still pending ends the process at once.
 int stopSignal();
 
-// Opens the default audio device at 44100 Hz and starts "fileName" (relative to the working
-// directory) playing once from the start. Only a regular file is opened. No device, or a file
-// that is missing, not a regular file or not playable, prints one line on stderr (and nothing
-// else: the audio libraries' own messages are held back); the show goes on in silence.
-// The show's clock starts as this returns: whenever the music falls behind that clock (the
-// device ran dry on a busy machine), it is moved forward to catch up.
+// Opens the user's sound server where one answers (else the default audio device, through SDL,
+// at 44100 Hz) and starts "fileName" (relative to the working directory) playing once from the
+// start. Only a regular file is opened. No device, or a file that is missing, not a regular file
+// or not playable, prints one line on stderr (and nothing else: the audio libraries' own
+// messages are held back); the show goes on in silence.
+// The show's clock starts as this returns (through the server, as the music's first frame is
+// heard): whenever the music falls behind that clock (the device ran dry on a busy machine), it
+// is moved forward to catch up.
 void startMusic(const char* fileName);
 
 // Brackets driver work during loading that may take long and cannot be cut short: a program's

@@ -1,6 +1,7 @@
-// The platform seam's music over SDL2's audio and SDL2_mixer: the device and the soundtrack
-// opened without the libraries' own lines when they fail, the soundtrack only when it is a
-// regular file, and the music kept in step with the show's clock from the mixing thread.
+// The platform seam's music: through the user's sound server where one answers (it says what
+// it plays, see pulse_music.h), else over SDL2's audio and SDL2_mixer. The device and the
+// soundtrack opened without the libraries' own lines, the soundtrack only when it is a regular
+// file, and on SDL's path the music kept in step with the show's clock from the mixing thread.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fcntl.h>
@@ -10,11 +11,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/held_stderr.h"
 #include "platform/music_step.h"
 #include "platform/platform.h"
+#include "platform/pulse_music.h"
 
 namespace platform {
 namespace {
@@ -90,9 +93,24 @@ void afterBlockMixed(void*, Uint8* stream, int bytes) {
   }
 }
 
+// A sound server is tried first unless SDL is asked for another audio driver (as tests ask for
+// the dummy or the disk driver).
+bool soundServerWanted() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  return !driver || !*driver || std::strncmp(driver, "pulseaudio", std::strlen("pulseaudio")) == 0;
+}
+
 }  // namespace
 
 void startMusic(const char* fileName) {
+  if (soundServerWanted() && connectPulseMusic()) {
+    if (SDL_RWops* file = openRegularFile(fileName)) {
+      playPulseMusic(file, fileName);
+    } else {
+      std::fprintf(stderr, "cannot play %s, playing in silence: %s\n", fileName, SDL_GetError());
+    }
+    return;
+  }
   // With no sound server and no sound card, ALSA (or PipeWire, when asked for) prints lines of
   // its own before SDL gives up.
   const bool opened = quietUnlessItWorks([] {
@@ -107,8 +125,13 @@ void startMusic(const char* fileName) {
   SDL_RWops* file = openRegularFile(fileName);
   // Streamed from the file while it plays; SDL_mixer closes the file with the music.
   Mix_Music* music = nullptr;
-  if (file)
-    quietUnlessItWorks([&] { return (music = Mix_LoadMUSType_RW(file, MUS_MP3, SDL_TRUE)) != nullptr; });
+  if (file) {
+    // The decoder's lines say nothing a viewer needs, even when it can play the file (a
+    // truncated file's "Xing stream size" warning): what cannot play says so below.
+    HeldStderr hold = holdStderr();
+    music = Mix_LoadMUSType_RW(file, MUS_MP3, SDL_TRUE);
+    releaseStderr(hold, /*passOn=*/false);
+  }
   if (!music) {
     std::fprintf(stderr, "cannot play %s, playing in silence: %s\n", fileName, SDL_GetError());
     return;

@@ -30,6 +30,7 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libepoxy-dev
+  libpulse-dev libmpg123-dev
   libpng-dev libcli11-dev libgtest-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   help2man)
 # What showtool runs besides itself (./showtool): ffmpeg and ffprobe for videos and segments.

@@ -1,7 +1,8 @@
-// Keeping the music heard in step, against a fake audio device: it plays in real time from a
-// queue, asks for a block whenever the queue has drained to its level (so it mixes ahead by
-// that queue), and plays silence when a stalled mixing thread leaves it dry. What is checked is
-// what a listener hears: the music against the clock, less the device's own fixed queue.
+// Keeping the music heard in step, two ways. Through SDL, against a fake audio device: it plays
+// in real time from a queue, asks for a block whenever the queue has drained to its level (so it
+// mixes ahead by that queue), and plays silence when a stalled mixing thread leaves it dry. What
+// is checked is what a listener hears: the music against the clock, less the device's own fixed
+// queue. Through a sound server that says what it plays, against a fake server (further down).
 #include "platform/music_step.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <limits>
 #include <random>
 #include <vector>
+
+#include "platform/music_heard.h"
 
 namespace {
 
@@ -264,5 +267,243 @@ TEST(MusicStep, ACutFadesToSilenceAndBackOnBothSides) {
     }
   }
 }
+
+// Against a fake sound server that says which frame it plays (as PulseAudio does): it holds a
+// queue of a quarter second, takes sound from it `blocksPerReport` blocks at a time from a start
+// phase of its own and so asks for sound as many blocks at a time, and, once dry, plays again
+// only when refilled. The feeding thread wakes up late by a random time, or stalls; after every
+// write the server reports the frame being heard a moment later. What is checked is what a
+// listener hears: the music against the clock.
+namespace heard {
+
+struct ServerSetup {
+  double phaseMs = 0;          // the server's chunks against the moment the stream starts
+  int blocksPerReport = 1;     // the server takes and reports sound this many blocks at a time
+  double wakeMinMs = 0;        // the feeding thread serves each request this late, at least
+  double wakeMaxMs = 0;        // and at most
+  double queueMs = 250;        // what the server holds queued, and waits for once dry
+  double startLateMs = 0;      // the clock's zero taken this late after the music is first heard
+  double reportErrorMs = 0.5;  // a report is off by up to this either way (and says so)
+  bool writesOver = true;      // a move may write over what the sink has not yet taken
+};
+
+class FakeServer {
+ public:
+  explicit FakeServer(const ServerSetup& setup) : setup_(setup) {}
+
+  void run(double untilMs, const std::vector<Stall>& stalls = {}) {
+    for (; nowMs_ < untilMs; nowMs_ += kStepMs) {
+      serve(stalls);
+      report();
+      start();
+      play();
+    }
+  }
+
+  double worstLag(double fromMs, double toMs) const {
+    double worst = 0;
+    for (const auto& [atMs, lagMs] : lags_)
+      if (atMs >= fromMs && atMs < toMs && std::abs(lagMs) > std::abs(worst)) worst = lagMs;
+    return worst;
+  }
+  const std::vector<std::pair<double, double>>& moves() const { return moves_; }  // at, ms
+  double silentMs() const { return silentMs_; }
+  double silentMsWithin(double fromMs, double toMs) const {
+    return kStepMs * static_cast<double>(std::count_if(silentAt_.begin(), silentAt_.end(),
+                                                       [&](double at) { return at >= fromMs && at < toMs; }));
+  }
+  bool started() const { return originMs_ >= 0; }
+
+ private:
+  static constexpr double kFramesPerMs = kRate / 1000.0;
+
+  double queued() const { return static_cast<double>(heard_.streamWritten) - heardFrame_; }
+  // The server's own queue: what its sink has not yet taken. The sink takes sound a chunk at a
+  // time from its phase on, so the server asks for a chunk's worth at once.
+  double takenFrame() const {
+    const double chunk = static_cast<double>(kBlock) * setup_.blocksPerReport;
+    const double phase = setup_.phaseMs * kFramesPerMs;
+    const double taken =
+        heardFrame_ < phase ? heardFrame_ : (std::floor((heardFrame_ - phase) / chunk) + 1) * chunk + phase;
+    return std::min(taken, static_cast<double>(heard_.streamWritten));
+  }
+  double queuedInServer() const { return static_cast<double>(heard_.streamWritten) - takenFrame(); }
+
+  void serve(const std::vector<Stall>& stalls) {
+    const double target = setup_.queueMs * kFramesPerMs;
+    if (dueSinceMs_ < 0) {
+      if (queuedInServer() > target - kBlock + 0.5) return;
+      dueSinceMs_ = nowMs_;
+      delayMs_ = setup_.wakeMinMs +
+                 (setup_.wakeMaxMs - setup_.wakeMinMs) * static_cast<double>(random_() % 1000) / 1000.0;
+      while (nextStall_ < stalls.size() && stalls[nextStall_].atMs <= nowMs_)
+        delayMs_ = std::max(delayMs_, stalls[nextStall_++].lengthMs);
+    }
+    if (nowMs_ < dueSinceMs_ + delayMs_) return;
+    const auto frames = static_cast<std::int64_t>(std::max(0.0, target - queuedInServer()));
+    dueSinceMs_ = -1;
+    if (frames == 0) return;
+    // What the feeding thread writes: silence before the music, then the decoder's frames.
+    if (heard_.streamWritten >= heard_.musicStartsAt)
+      segments_.push_back({heard_.streamWritten, decoderFrame_});
+    if (heard_.streamWritten < heard_.musicStartsAt && heard_.streamWritten + frames > heard_.musicStartsAt)
+      segments_.push_back({heard_.musicStartsAt, 0});
+    const std::int64_t musicFrames = std::min(
+        frames, heard_.streamWritten + frames - std::max(heard_.streamWritten, heard_.musicStartsAt));
+    if (heard_.musicStartsAt != INT64_MAX) decoderFrame_ += std::max<std::int64_t>(0, musicFrames);
+    platform::musicWritten(heard_, frames);
+    reportAtMs_ = nowMs_ + 0.5;
+  }
+
+  void report() {
+    if (reportAtMs_ < 0 || nowMs_ < reportAtMs_) return;
+    reportAtMs_ = -1;
+    if (!started()) return;
+    const double error = setup_.reportErrorMs * (static_cast<double>(random_() % 2001) / 1000.0 - 1.0);
+    const auto reported = static_cast<std::int64_t>(heardFrame_ + (playing_ ? error * kFramesPerMs : 0));
+    const double clockMs = std::floor(nowMs_) - std::floor(originMs_);
+    // The clock is read in whole ms.
+    // What the sink has not yet taken may be written over, from 10 ms past it.
+    const auto from = static_cast<std::int64_t>(std::ceil(takenFrame())) + kRate / 100;
+    const bool over = setup_.writesOver && from < heard_.streamWritten;
+    const std::int64_t move =
+        platform::musicHeardAt(heard_, clockMs, reported, setup_.reportErrorMs + 1, over ? from : -1);
+    if (move == 0) return;
+    moves_.push_back({nowMs_, 1000.0 * static_cast<double>(move) / kRate});
+    if (over) {
+      while (!segments_.empty() && segments_.back().stream >= from) segments_.pop_back();
+      segments_.push_back({from, platform::musicFrameAt(heard_, from)});
+    }
+    decoderFrame_ = platform::musicFrameAt(heard_, heard_.streamWritten);  // the decoder seeks
+  }
+
+  // The main thread: once the server plays, the music follows what is queued, and the clock
+  // starts as its first frame is heard.
+  void start() {
+    if (playing_ && heard_.musicStartsAt == INT64_MAX) platform::musicStartsNext(heard_);
+    if (originMs_ < 0 && heard_.musicStartsAt != INT64_MAX && heardFrame_ >= heard_.musicStartsAt) {
+      if (firstHeardMs_ < 0) firstHeardMs_ = nowMs_;
+      if (nowMs_ >= firstHeardMs_ + setup_.startLateMs) originMs_ = nowMs_;
+    }
+  }
+
+  void play() {
+    if (!playing_) playing_ = queued() >= setup_.queueMs * kFramesPerMs - 0.5;
+    if (!playing_ || queued() <= 0) {
+      playing_ = false;
+      if (started()) {
+        silentMs_ += kStepMs;
+        silentAt_.push_back(nowMs_);
+      }
+      return;
+    }
+    heardFrame_ = std::min(heardFrame_ + kStepMs * kFramesPerMs, static_cast<double>(heard_.streamWritten));
+    if (!started() || heardFrame_ < static_cast<double>(heard_.musicStartsAt)) return;
+    // The music frame heard now, from what was written where.
+    auto segment =
+        std::upper_bound(segments_.begin(), segments_.end(), heardFrame_,
+                         [](double f, const Segment& s) { return f < static_cast<double>(s.stream); });
+    if (segment == segments_.begin()) return;
+    --segment;
+    const double musicMs =
+        (static_cast<double>(segment->music) + heardFrame_ - static_cast<double>(segment->stream)) /
+        kFramesPerMs;
+    lags_.push_back({nowMs_, nowMs_ - originMs_ - musicMs});
+  }
+
+  struct Segment {
+    std::int64_t stream, music;
+  };
+
+  ServerSetup setup_;
+  platform::MusicHeard heard_{.rate = kRate};
+  std::vector<Segment> segments_;
+  std::int64_t decoderFrame_ = 0;
+  double heardFrame_ = 0;
+  bool playing_ = false;
+  double nowMs_ = 0, dueSinceMs_ = -1, delayMs_ = 0, reportAtMs_ = -1;
+  double firstHeardMs_ = -1, originMs_ = -1;
+  std::size_t nextStall_ = 0;
+  std::mt19937 random_{1};
+  std::vector<std::pair<double, double>> moves_, lags_;
+  double silentMs_ = 0;
+  std::vector<double> silentAt_;
+};
+
+constexpr double kHeardTolerance = 10;
+
+TEST(MusicHeard, NothingMovesWhileTheServerNeverRunsDryWhateverItsPhaseAndChunks) {
+  // Wake-ups late by up to 15 ms, or by 25 to 45 ms on a busy machine, where the reports too come
+  // back late and are that much less certain.
+  struct Wake {
+    double minMs, maxMs, reportErrorMs;
+  };
+  const Wake wakes[] = {{0, 0, 0.5}, {0, 15, 0.5}, {25, 45, 6}};
+  for (double phaseMs : {0.0, 5.0, 10.0, 25.0, 45.0, kBlockMs}) {
+    for (int blocksPerReport : {1, 2, 3, 4}) {
+      for (const auto& [wakeMinMs, wakeMaxMs, reportErrorMs] : wakes) {
+        FakeServer server({.phaseMs = phaseMs,
+                           .blocksPerReport = blocksPerReport,
+                           .wakeMinMs = wakeMinMs,
+                           .wakeMaxMs = wakeMaxMs,
+                           .startLateMs = 2,
+                           .reportErrorMs = reportErrorMs});
+        server.run(30000);
+        const auto where = ::testing::Message() << "phase " << phaseMs << " ms, " << blocksPerReport
+                                                << " blocks a report, wake-ups " << wakeMinMs << "-"
+                                                << wakeMaxMs << " ms, reports off by " << reportErrorMs;
+        ASSERT_TRUE(server.started()) << where;
+        EXPECT_EQ(server.silentMs(), 0) << where;
+        EXPECT_EQ(server.moves().size(), 0u) << where;
+        EXPECT_LE(std::abs(server.worstLag(0, 30000)), kHeardTolerance) << where;
+      }
+    }
+  }
+}
+
+TEST(MusicHeard, AStallThatLeavesTheServerDryIsTakenBackByOneMoveOfItsSize) {
+  // Stalls within the server's queue move nothing; longer ones leave silence, taken back once.
+  const std::vector<Stall> stalls{{3000, 120}, {6000, 300}, {9000, 450}, {12000, 800}, {15000, 1500}};
+  for (double phaseMs : {0.0, 25.0, kBlockMs}) {
+    for (int blocksPerReport : {1, 4}) {
+      for (bool writesOver : {true, false}) {
+        FakeServer server({.phaseMs = phaseMs,
+                           .blocksPerReport = blocksPerReport,
+                           .wakeMaxMs = 5,
+                           .writesOver = writesOver});
+        server.run(19000, stalls);
+        const auto where = ::testing::Message() << "phase " << phaseMs << " ms, " << blocksPerReport
+                                                << " blocks a report, writes over " << writesOver;
+        EXPECT_GT(server.silentMs(), 1500) << where;
+        EXPECT_LE(std::abs(server.worstLag(0, 3300)), kHeardTolerance) << where;
+        // The first stall is ridden out; each other one leaves a silence, and one move forward
+        // takes back just that.
+        for (std::size_t i = 0; i < stalls.size(); ++i) {
+          const double nextMs = i + 1 < stalls.size() ? stalls[i + 1].atMs : 19000;
+          const auto where2 = ::testing::Message(where) << ", stall " << stalls[i].lengthMs;
+          const double silentMs = server.silentMsWithin(stalls[i].atMs, nextMs);
+          std::vector<std::pair<double, double>> moves;
+          for (const auto& move : server.moves())
+            if (move.first >= stalls[i].atMs && move.first < nextMs) moves.push_back(move);
+          if (i == 0) {
+            EXPECT_EQ(silentMs, 0) << where2;
+            EXPECT_EQ(moves.size(), 0u) << where2;
+            continue;
+          }
+          ASSERT_EQ(moves.size(), 1u) << where2;
+          EXPECT_GT(silentMs, 0) << where2;
+          EXPECT_LE(std::abs(moves[0].second - silentMs), kHeardTolerance) << where2;
+          // Once the moved music is heard (past what the sink took, or past the whole queue), it is
+          // on the clock again.
+          const double heardAfterMs = writesOver ? kBlockMs * blocksPerReport + 20 : 500;
+          EXPECT_LE(std::abs(server.worstLag(moves[0].first + heardAfterMs, nextMs)), kHeardTolerance)
+              << where2;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace heard
 
 }  // namespace

@@ -3,25 +3,31 @@
 # - through a real sound server (a private PulseAudio with a null sink): its stream appears on
 #   the sink, the soundtrack's tone bursts come a second apart, and the sound stops when Escape
 #   ends the show;
+# - a soundtrack cut short that still plays (its header announces more than there is) plays
+#   with nothing on stderr, through the server and through SDL;
 # - with no sound server and no sound card: one line on stderr, the player's own, and the show
 #   plays.
+# shellcheck source=tests/e2e/common.sh
 source "$(dirname "$0")/common.sh"
 source "$SOURCE_DIR/tests/e2e/xvfb.sh"
 source "$SOURCE_DIR/tests/e2e/pulse.sh"
 player="$BUILD_DIR/player/player_windowed"
-PULSE_PID= PLAYER_PID= RECORDER_PID=
+PULSE_PID='' PLAYER_PID='' RECORDER_PID=''
 # Runs after Xvfb's own clean-up, which start_xvfb registers later.
+# shellcheck disable=SC2016
 on_exit 'kill $PLAYER_PID $RECORDER_PID $PULSE_PID 2>/dev/null; wait'
 start_xvfb 320x180 || exit 1
 unset SDL_AUDIODRIVER PULSE_SERVER
 export XDG_RUNTIME_DIR="$work/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"  # as in a desktop session
 bursts() { python3 "$SOURCE_DIR/tests/e2e/bursts.py" "$@"; }
 bursts make "$work/Vantorel.mp3" 30 || exit 1
+head -c $(($(stat -c %s "$work/Vantorel.mp3") / 2)) "$work/Vantorel.mp3" >"$work/cut-short.mp3"
 
-# Starts the player in $work/$1 with the soundtrack; returns once `until` (a command) holds.
+# Starts the player in $work/$1 with the soundtrack (or the file $3 as the soundtrack); returns
+# once `until` (a command) holds.
 start_player() {
   local dir="$work/$1" until=$2
-  mkdir -p "$dir" && cp "$work/Vantorel.mp3" "$dir/"
+  mkdir -p "$dir" && cp "${3:-$work/Vantorel.mp3}" "$dir/Vantorel.mp3"
   (cd "$dir" && exec "$player" 2>"$dir/stderr") &
   PLAYER_PID=$!
   for _ in $(seq 600); do
@@ -50,7 +56,7 @@ record_more() {  # record_more SECONDS: waits until that much more sound was rec
   return 1
 }
 
-# Through PulseAudio. SDL asks the server for a buffer of one block (46 ms); a machine busy
+# Through PulseAudio. The player keeps a quarter second queued in the server; a machine busy
 # with other work can keep the server or the player from running for longer than that, and
 # every such stall would show in the spacing of the bursts (the player then moves the music
 # forward to catch the show's clock). A buffer of a second, as a user may ask of PulseAudio,
@@ -84,11 +90,30 @@ PY
 # of silence: the soundtrack has a burst in every second.
 check "sound stops when the show ends" python3 -c '
 import sys; data = open(sys.argv[1], "rb").read()[int(sys.argv[2]) + 2 * 13230:]
-sys.exit(0 if len(data) >= 88200 and not any(data) else 1)' "$work/pulse/sink.raw" $ended_at
-kill $PULSE_PID
-wait $PULSE_PID 2>/dev/null
+sys.exit(0 if len(data) >= 88200 and not any(data) else 1)' "$work/pulse/sink.raw" "$ended_at"
+
+# Cut short: the decoder's warning about the length its header announced is held back.
+check "player starts with a soundtrack cut short (PulseAudio)" start_player cut-short stream_on_sink \
+  "$work/cut-short.mp3"
+sleep 2
+end_with_escape "$PLAYER_PID"; status=$?
+check "Escape ends the show with status 0 (cut short, PulseAudio)" test $status -eq 0
+check "nothing on stderr (cut short, PulseAudio)" test ! -s "$work/cut-short/stderr"
+kill "$PULSE_PID"
+wait "$PULSE_PID" 2>/dev/null
 PULSE_PID=
 unset PULSE_SERVER PULSE_LATENCY_MSEC
+
+# The same through SDL, whose disk driver writes what it plays (and announces itself).
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/cut-short-sdl.raw"
+played() { test -s "$SDL_DISKAUDIOFILE"; }
+check "player starts with a soundtrack cut short (SDL)" start_player cut-short-sdl played "$work/cut-short.mp3"
+sleep 2
+end_with_escape "$PLAYER_PID"; status=$?
+check "Escape ends the show with status 0 (cut short, SDL)" test $status -eq 0
+check "the music is heard (cut short, SDL)" bash -c "od -An -v -tx1 '$SDL_DISKAUDIOFILE' | tr -d ' \n' | grep -q '[1-9a-f]'"
+check "nothing on stderr but the disk driver's (cut short, SDL)" bash -c "! grep -v '^CRITICAL: ' '$work/cut-short-sdl/stderr'"
+unset SDL_AUDIODRIVER SDL_DISKAUDIOFILE
 
 # No sound device: no server to reach (and none spawned for us) and no sound card. SDL tries
 # PulseAudio and then ALSA, whose library prints lines of its own unless held back; a user may
@@ -103,7 +128,7 @@ else
     [ $driver = default ] || export SDL_AUDIODRIVER=$driver
     check "player starts without a sound device ($driver)" start_player "none-$driver" said_so
     sleep 1  # the show plays on in silence
-    check "still playing without a sound device ($driver)" kill -0 $PLAYER_PID
+    check "still playing without a sound device ($driver)" kill -0 "$PLAYER_PID"
     end_with_escape "$PLAYER_PID"; status=$?
     check "Escape ends the show with status 0 ($driver)" test $status -eq 0
     check "one line on stderr, the player's own ($driver)" \
