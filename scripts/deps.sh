@@ -53,3 +53,7 @@ TEST_PACKAGES=(glslang-tools ffmpeg xvfb x11-utils xdotool python3 procps imagem
   clang-format clang-tidy shellcheck
   # the fuzz tests: clang with libFuzzer and the sanitizers' runtimes
   clang libclang-rt-14-dev)
+# scripts/build-web: Debian's emscripten (with binaryen and its own clang) builds the page
+# offline; the browser test runs it in Debian's chromium, driven from Node.js.
+WEB_PACKAGES=(emscripten)
+WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium nodejs npm)
