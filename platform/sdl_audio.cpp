@@ -18,6 +18,7 @@
 #include "platform/music_step.h"
 #include "platform/platform.h"
 #include "platform/pulse_music.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
@@ -37,33 +38,12 @@ bool clockSeen = false;   // the step holds the clock's zero
 std::atomic<bool> clockStarted{false};
 std::atomic<std::uint32_t> clockZero{0};
 
-// Opens fileName for SDL only if it is a regular file. Anything else would block (a FIFO with
-// no writer) or never end (a device), and the show must start whatever lies there. The name is
-// checked before opening, so no device is ever opened, and the open file is checked again,
-// since the name may have changed in between; O_NONBLOCK keeps that open from waiting.
+// Opens fileName for SDL only if it is a regular file: the show must start whatever lies there.
 SDL_RWops* openRegularFile(const char* fileName) {
-  struct stat info;
-  if (stat(fileName, &info) != 0) {
-    SDL_SetError("%s", std::strerror(errno));
-    return nullptr;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    SDL_SetError("not a regular file");
-    return nullptr;
-  }
-  const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    SDL_SetError("%s", std::strerror(errno));
-    return nullptr;
-  }
-  FILE* file = nullptr;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    SDL_SetError("not a regular file");
-  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(file = fdopen(fd, "rb"))) {
-    SDL_SetError("%s", std::strerror(errno));
-  }
+  std::string problem;
+  std::FILE* file = openRegularStream(fileName, problem);
   if (!file) {
-    close(fd);
+    SDL_SetError("%s", problem.c_str());
     return nullptr;
   }
   return SDL_RWFromFP(file, SDL_TRUE);

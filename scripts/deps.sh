@@ -50,4 +50,12 @@ TEST_PACKAGES=(glslang-tools ffmpeg xvfb x11-utils xdotool python3 procps imagem
   # the package test: it builds the package, checks it, reads its pages and completes
   "${PACKAGING_PACKAGES[@]}" lintian man-db bash-completion
   # the habits gate (scripts/lint)
-  clang-format clang-tidy shellcheck)
+  clang-format clang-tidy shellcheck
+  # the fuzz tests: clang with libFuzzer and the sanitizers' runtimes
+  clang libclang-rt-14-dev)
+# scripts/build-web: Debian's emscripten (with binaryen and its own clang) builds the page
+# offline; the browser test runs it in Debian's chromium, driven from Node.js. npm comes with
+# the nodejs package where that is the Node.js project's own build (as here); Debian's separate
+# npm package would conflict with it, so it is not asked for.
+WEB_PACKAGES=(emscripten)
+WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium nodejs)

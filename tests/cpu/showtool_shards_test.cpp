@@ -42,6 +42,7 @@ showtool::SegmentInfo shardInfo(long long k, long long n) {
   info.frames = showtool::shardOf(info.span, info.shard, info.size);
   info.packetsSha256 = "00ff";
   info.renderer = "llvmpipe, 4.5";
+  info.codecSha256 = "11ee";
   return info;
 }
 
@@ -60,6 +61,7 @@ TEST(ShowtoolShards, SegmentTagsReadBackAndRefuseDamage) {
   EXPECT_EQ(read.frames.frameCount, written.frames.frameCount);
   EXPECT_EQ(read.packetsSha256, "00ff");
   EXPECT_EQ(read.renderer, "llvmpipe, 4.5");
+  EXPECT_EQ(read.codecSha256, "11ee");
 
   EXPECT_THROW(showtool::segmentFromTags({{"title", "a holiday video"}}), showtool::ToolError);
   for (auto [name, value] : {std::pair{"SHOWTOOL_SIZE", "64"},
@@ -69,7 +71,10 @@ TEST(ShowtoolShards, SegmentTagsReadBackAndRefuseDamage) {
                              {"SHOWTOOL_CRF", "x"},
                              {"SHOWTOOL_FRAMES", "630"},
                              {"SHOWTOOL_BUILD", ""},
-                             {"SHOWTOOL_SEGMENT", "2"}}) {
+                             {"SHOWTOOL_CODEC_SHA256", ""},
+                             {"SHOWTOOL_RATE", "1/4294967296"},
+                             {"SHOWTOOL_SPAN", "1234567890123456789+1"},
+                             {"SHOWTOOL_SEGMENT", "1"}}) {
     std::map<std::string, std::string> tags = tagMap(written);
     tags[name] = value;
     EXPECT_THROW(showtool::segmentFromTags(tags), showtool::ToolError) << name << "=" << value;

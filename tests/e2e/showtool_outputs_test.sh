@@ -69,7 +69,7 @@ FIFO streamed into|mkfifo pipe.png && { timeout 60 cat pipe.png >got.png & }|sti
 FIFO as a video|mkfifo pipe.mp4 && { timeout 60 cat pipe.mp4 >got.mp4 & }|video --no-audio --out pipe.mp4|0|-|wait && test -p pipe.mp4 && test "$(frames_in got.mp4)" = 6 && left got.mp4 pipe.mp4
 join into a device|segment && mknod null c 1 3|"$showtool" join --no-audio --quiet --out null seg.mp4|0|-|test -c null && left null seg.mp4
 join into a FIFO|segment && mkfifo pipe.mp4 && { timeout 60 cat pipe.mp4 >got.mp4 & }|"$showtool" join --no-audio --quiet --out pipe.mp4 seg.mp4|0|-|wait && test -p pipe.mp4 && test "$(frames_in got.mp4)" = 3 && left got.mp4 pipe.mp4 seg.mp4
-join into a full device|segment|"$showtool" join --no-audio --quiet --out /dev/full seg.mp4|1|^showtool: cannot write /dev/full: ffmpeg failed to join the segments: .*No space left on device$|left seg.mp4
+join into a full device|segment|"$showtool" join --no-audio --quiet --out /dev/full seg.mp4|1|^showtool: cannot write /dev/full: No space left on device$|left seg.mp4
 standard output to a file|true|still --out /dev/stdout >got.png|0|-|is_png got.png && left got.png
 socket refused|python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind("sock.png")'|still --out sock.png|1|^showtool: cannot write sock.png: it is a socket$|test -S sock.png && left sock.png
 directory refused|mkdir d.png|still --out d.png|1|^showtool: cannot write d.png: it is a directory$|test -d d.png && left d.png
@@ -94,7 +94,7 @@ frames keep what was there|mkdir fr && echo old >fr/frame_003000.png|(ulimit -f 
 video on a full disk|true|(ulimit -f 1; SIZE=64x36 video --no-audio --out v.mp4)|1|^showtool: cannot write v.mp4: |left
 undecodable default soundtrack|echo 'not music' >Vantorel.mp3|video --out v.mp4|0|^showtool: Vantorel.mp3 cannot be decoded .*--no-audio|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left Vantorel.mp3 v.mp4
 no default soundtrack|true|video --out v.mp4|0|^showtool: no Vantorel.mp3 in the working directory; writing the video in silence|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left v.mp4
-default soundtrack a directory|mkdir Vantorel.mp3|video --out v.mp4|0|^showtool: Vantorel.mp3 is a directory; writing the video in silence|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left Vantorel.mp3 v.mp4
+default soundtrack a directory|mkdir Vantorel.mp3|video --out v.mp4|0|^showtool: Vantorel.mp3: a directory, not a file; writing the video in silence|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left Vantorel.mp3 v.mp4
 default soundtrack a dangling link|ln -s gone.mp3 Vantorel.mp3|video --out v.mp4|0|^showtool: Vantorel.mp3 is a link to nothing; writing the video in silence|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left Vantorel.mp3 v.mp4
 undecodable --audio|echo 'not music' >bad.mp3|video --audio bad.mp3 --out v.mp4|1|^showtool: --audio bad.mp3: cannot be decoded|left bad.mp3
 --audio without sound|still --out pic.png|video --audio pic.png --out v.mp4|1|^showtool: --audio pic.png: holds no sound$|left pic.png

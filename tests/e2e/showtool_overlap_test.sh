@@ -32,7 +32,7 @@ while IFS='|' read -r name setup command message; do
   check "$name: says which files" grep -qE -- "$message" "$work/stderr"
   check "$name: changes nothing" test "$(snapshot)" = "$before"
   if [ $status -ne 1 ] || ! grep -qE -- "$message" "$work/stderr"; then
-    sed "s/^/  $name stderr: /" "$work/stderr" >&2
+    sed "s|^|  $name stderr: |" "$work/stderr" >&2
   fi
   cd "$work" || exit 1
 done <<'CASES'

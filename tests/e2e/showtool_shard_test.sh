@@ -63,6 +63,24 @@ assert struct.unpack_from(">I", data, stts + 16)[0] == 512
 struct.pack_into(">I", data, stts + 16, 1024)
 open(sys.argv[2], "wb").write(data)
 PY
+# One bit flipped in the PPS of the codec configuration (the avcC box), outside the packets'
+# hash: pictures decode wrong, some with errors and some without a word.
+flip_pps_bit() {  # flip_pps_bit SEGMENT COPY
+  python3 - "$1" "$2" <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+at = data.index(b"avcC") + 4 + 5           # past version, profile, compatibility, level, length size
+sps = data[at] & 0x1F
+at += 1
+for _ in range(sps):
+    at += 2 + struct.unpack_from(">H", data, at)[0]
+assert data[at] == 1, "one PPS"
+data[at + 3 + 1] ^= 0x10                   # past the count, the length and the NAL header
+open(sys.argv[2], "wb").write(data)
+PY
+}
+flip_pps_bit seg2.mp4 flipped-pps.mp4
+ffmpeg -v error -i seg2.mp4 -c copy matroska.mkv
 # The tags sit at the file's end: cut by one byte, or by the 58 that hold the last tag.
 for cut in 1 58; do head -c -$cut seg2.mp4 >cut-$cut.mp4; done
 refused() {  # refused EXPECTED-TEXT SEGMENT...
@@ -99,6 +117,52 @@ check "a segment one byte short is named" refused "cut-1.mp4: damaged: cut short
 check "a segment short of its last tag is named" refused "cut-58.mp4: damaged: cut short by 58 bytes" \
   seg0.mp4 seg1.mp4 cut-58.mp4 seg3.mp4
 check "a whole capture is not a segment" refused "whole.mp4: not a segment" whole.mp4
+check "a segment with a flipped bit in its PPS is named" \
+  refused "flipped-pps.mp4: damaged: its codec configuration differs from what was written" \
+  seg0.mp4 seg1.mp4 flipped-pps.mp4 seg3.mp4
+check "a Matroska file is not a segment" refused "matroska.mkv: not an MP4 file, so not a segment" \
+  seg0.mp4 seg1.mp4 matroska.mkv seg3.mp4
+
+# --keep-existing keeps no such segment: the plan names it, and the shard is rendered again.
+flip_pps_bit seg2.mp4 resumed.mp4
+plan=$("$showtool" capture "${video[@]}" --shard 2/4 --out resumed.mp4 --keep-existing --dry-run 2>>"$work/stderr")
+check "--keep-existing names a segment with a flipped PPS bit" grep -qx \
+  "out: to render, resumed.mp4: damaged: its codec configuration differs from what was written" <<<"$plan"
+run capture "${video[@]}" --shard 2/4 --out resumed.mp4 --keep-existing
+check "--keep-existing renders that shard again, whole" same_video resumed.mp4 seg2.mp4
+run join --out resumed-joined.mp4 --no-audio --quiet seg0.mp4 seg1.mp4 resumed.mp4 seg3.mp4
+check "the shard rendered again joins" test -s resumed-joined.mp4
+
+# A disk that fills while a shard is encoded (12 kB: the encoder's file does not fit; ffmpeg
+# exits with success all the same) or while it is tagged (28 kB: the tagged copy of the 19 kB
+# segment does not): said as such, in one line, and nothing left. Needs a small tmpfs, which
+# only root can mount.
+mkdir -p full
+# shellcheck disable=SC2016 # expanded when the exit commands run
+on_exit 'umount "$work/full" 2>/dev/null'
+for size in 12k 28k; do
+  if ! mount -t tmpfs -o size=$size showtool-test "$work/full" 2>/dev/null; then
+    echo "skipped: a full disk (mounting a tmpfs needs root)"
+    break
+  fi
+  "$showtool" capture "${video[@]}" --shard 2/4 --out full/seg2.mp4 2>full.err
+  check "a shard on a full disk fails ($size)" test $? -eq 1
+  check "a shard on a full disk says so in one line ($size)" \
+    grep -qxE "showtool: cannot write full/seg2\.mp4[.a-z0-9]*: No space left on device" full.err
+  check "a shard on a full disk leaves nothing ($size)" test -z "$(ls -A full)"
+  grep -qxE "showtool: cannot write full/seg2\.mp4[.a-z0-9]*: No space left on device" full.err ||
+    sed 's/^/  full disk: /' full.err >&2
+  umount "$work/full"
+done
+# And the joined video's.
+if mount -t tmpfs -o size=12k showtool-test "$work/full" 2>/dev/null; then
+  "$showtool" join --out full/joined.mp4 --no-audio --quiet seg0.mp4 seg1.mp4 seg2.mp4 seg3.mp4 2>full.err
+  check "a join on a full disk fails" test $? -eq 1
+  check "a join on a full disk says so in one line" \
+    grep -qx "showtool: cannot write full/joined.mp4: No space left on device" full.err
+  check "a join on a full disk leaves nothing" test -z "$(ls -A full)"
+  umount "$work/full"
+fi
 
 check "nothing unexpected on stderr" test ! -s "$work/stderr"
 [ -s "$work/stderr" ] && sed 's/^/  stderr: /' "$work/stderr" | head -20 >&2

@@ -45,7 +45,7 @@ refusal_cases=(
   "showtool: shard 0/61 holds none|--out a.mp4 --shards 61"
   "--textures is not for a cluster run|--out a.mp4 --textures folder"
   "showtool: --audio noise.mp3: cannot be decoded|--out a.mp4 --audio noise.mp3"
-  "showtool: --out tone.mp3: no H.264 video can be written as .mp3|--out tone.mp3 --audio tone.mp3"
+  "tone.mp3: it is also the soundtrack|--out tone.mp3 --audio tone.mp3"
   "showtool: --out a.txt: no H.264 video can be written as .txt|--out a.txt"
   "sbatch refused the textures job|--out a.mp4"
 )

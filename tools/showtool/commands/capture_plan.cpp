@@ -106,7 +106,6 @@ CapturePlan planCapture(const CaptureOptions& options) {
       plan.musicNote = "a shard's segment holds video only: showtool join adds the soundtrack";
       break;
     case CaptureOutput::kVideo:
-      refuseUnwritableVideoName(options.out, "--out");
       plan.music = chooseMusic(options.music);
       plan.musicSource = musicSource(options.music);
       plan.musicNote = noteOf(plan.music.warning);
@@ -117,6 +116,8 @@ CapturePlan planCapture(const CaptureOptions& options) {
   }
   refuseOverlappingFiles({{toFrames ? "--frames" : "--out", plan.outPath}},
                          {{"the soundtrack", plan.music.path}});
+  // After the overlap, which says more: an .mp3 given as both is first of all the soundtrack.
+  if (plan.output == CaptureOutput::kVideo) refuseUnwritableVideoName(options.out, "--out");
   // A resumed cluster run renders only the shards whose segments are missing or differ.
   plan.keepExisting = options.keepExisting;
   if (plan.keepExisting) {

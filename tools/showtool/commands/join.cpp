@@ -25,6 +25,7 @@
 #include "tools/showtool/media/segment_file.h"
 #include "tools/showtool/media/segment_set.h"
 #include "tools/showtool/system/child_process.h"
+#include "tools/showtool/system/disk_space.h"
 #include "tools/showtool/system/output.h"
 
 namespace showtool {
@@ -110,11 +111,11 @@ std::vector<std::string> joinArguments(const std::string& listPath, const Captur
 int runJoin(const JoinOptions& options) {
   if (options.out.empty()) throw ToolError("give the joined video's name with --out FILE");
   if (options.segments.empty()) throw ToolError("give the segments to join");
-  refuseUnwritableVideoName(options.out, "--out");
   const MusicChoice music = chooseMusic(options.music);
   std::vector<NamedFile> inputs = {{"the soundtrack", music.path}};
   for (const std::string& path : options.segments) inputs.push_back({"the segment", path});
   refuseOverlappingFiles({{"--out", options.out}}, inputs);
+  refuseUnwritableVideoName(options.out, "--out");
   AtomicOutput video(options.out);  // an unwritable destination fails before any work
 
   std::vector<NamedSegment> segments;
@@ -148,6 +149,9 @@ int runJoin(const JoinOptions& options) {
       if (progress && line.rfind("frame=", 0) == 0) progress->update(std::atoll(line.c_str() + 6));
     });
   }
+  // ffmpeg exits with success when only the end of an MP4 does not fit.
+  if ((run.status != 0 || !run.firstError.empty()) && ranOutOfSpace(video.temporaryPath(), run.firstError))
+    throw ToolError(noSpaceMessage(options.out));
   if (run.status != 0) {
     throw ToolError("cannot write " + options.out + ": ffmpeg failed to join the segments" +
                     (run.firstError.empty() ? "" : ": " + withRequestedNames(run.firstError)));

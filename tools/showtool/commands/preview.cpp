@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "tools/showtool/commands/commands.h"
 #include "tools/showtool/core/args.h"
 #include "tools/showtool/core/error.h"
-#include "tools/showtool/commands/commands.h"
 #include "tools/showtool/media/music_file.h"
 #include "tools/showtool/preview/session.h"
 
@@ -41,7 +41,8 @@ int runPreviewCommand(const PreviewOptions& options) {
   settings.watchFolder = options.watch;
   if (!options.noAudio) {
     if (!options.audio.empty()) {
-      if (!isReadableFile(options.audio)) throw ToolError("--audio " + options.audio + ": no readable file");
+      if (const std::string problem = audioOptionProblem(options.audio); !problem.empty())
+        throw ToolError(problem);
       settings.music = options.audio;
       settings.musicRequired = true;
     } else if (const std::string problem = defaultMusicProblem(); !problem.empty()) {

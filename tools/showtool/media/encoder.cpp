@@ -11,9 +11,10 @@
 #include <cstring>
 
 #include "tools/showtool/core/error.h"
-#include "tools/showtool/system/child_process.h"
-#include "tools/showtool/system/output.h"
 #include "tools/showtool/media/probe.h"
+#include "tools/showtool/system/child_process.h"
+#include "tools/showtool/system/disk_space.h"
+#include "tools/showtool/system/output.h"
 
 namespace showtool {
 namespace {
@@ -149,6 +150,7 @@ void Encoder::checkWrittenVideo() const {
   } else if (!request_.audioPath.empty() && !info.hasAudio) {
     problem = "the file has no sound track";
   }
+  if (!problem.empty() && ranOutOfSpace(request_.outputPath, "")) throw ToolError(noSpaceMessage(shown));
   if (!problem.empty())
     throw ToolError("cannot write " + shown + ": ffmpeg reported success, but " + problem);
 }
@@ -161,6 +163,8 @@ void Encoder::failWith(const std::string& what) {
     child_ = 0;
   }
   const std::string detail = firstLogLine(log_);
+  if (ranOutOfSpace(request_.outputPath, detail))
+    throw ToolError(noSpaceMessage(nameForMessages(request_.outputPath)));
   throw ToolError("cannot write " + nameForMessages(request_.outputPath) + ": " +
                   (detail.empty() ? what : what + ": " + detail));
 }

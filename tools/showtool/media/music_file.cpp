@@ -1,21 +1,16 @@
 #include "tools/showtool/media/music_file.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/regular_file.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/media/probe.h"
 
 namespace showtool {
-
-bool isReadableFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
-}
 
 std::string defaultMusicProblem() {
   const std::string name = kDefaultMusicFile;
@@ -23,19 +18,21 @@ std::string defaultMusicProblem() {
   if (lstat(name.c_str(), &info) != 0) {
     return errno == ENOENT ? "no " + name + " in the working directory" : name + ": " + std::strerror(errno);
   }
-  if (stat(name.c_str(), &info) != 0) {
-    return errno == ENOENT ? name + " is a link to nothing" : name + ": " + std::strerror(errno);
-  }
-  if (S_ISDIR(info.st_mode)) return name + " is a directory";
-  if (!S_ISREG(info.st_mode)) return name + " is not a regular file";
-  if (access(name.c_str(), R_OK) != 0) return name + ": " + std::strerror(errno);
-  return "";
+  const std::string problem = platform::regularFileProblem(name);
+  if (problem == platform::kNoSuchFile) return name + " is a link to nothing";
+  return problem.empty() ? "" : name + ": " + problem;
+}
+
+std::string audioOptionProblem(const std::string& path) {
+  const std::string problem = platform::regularFileProblem(path);
+  return problem.empty() ? "" : "--audio " + path + ": " + problem;
 }
 
 MusicChoice chooseMusicFile(const std::string& audioOption, bool noAudio) {
   if (noAudio) return {};
   if (!audioOption.empty()) {
-    if (!isReadableFile(audioOption)) throw ToolError("--audio " + audioOption + ": no readable file");
+    if (const std::string problem = audioOptionProblem(audioOption); !problem.empty())
+      throw ToolError(problem);
     const MediaInfo info = probeMedia(audioOption, false);
     if (!info.readable) throw ToolError("--audio " + audioOption + ": cannot be decoded: " + info.problem);
     if (!info.hasAudio) throw ToolError("--audio " + audioOption + ": holds no sound");

@@ -15,15 +15,15 @@ namespace showtool {
 
 inline constexpr const char* kDefaultMusicFile = player::kSoundtrackFile;
 
-// A regular file this process may read: a FIFO or a device named like the music would block
-// or never end.
-bool isReadableFile(const std::string& path);
-
 // Why the default soundtrack in the working directory cannot be opened ("no Vantorel.mp3 in
-// the working directory", "Vantorel.mp3 is a directory", "... is a link to nothing"), or ""
-// when it is a readable regular file. Its absence is said too: a silent result is never a
-// surprise.
+// the working directory", "Vantorel.mp3: a directory, not a file", "... is a link to
+// nothing"), or "" when it is a readable regular file. Its absence is said too: a silent
+// result is never a surprise.
 std::string defaultMusicProblem();
+
+// "--audio PATH: no such file" (or "a FIFO, not a file", ...: a FIFO or a device named like the
+// music would block or never end), or "" when PATH is a readable regular file.
+std::string audioOptionProblem(const std::string& path);
 
 // The music a video gets: a path ("" for none) and, when the default soundtrack was left out,
 // the warning line, printed only once the command goes ahead, so that a command that fails

@@ -33,9 +33,10 @@ std::string wholeFile(const std::string& path) {
 
 }  // namespace
 
-FloatImage readPfm(const std::string& path) {
+FloatImage readPfm(const std::string& path) { return parsePfm(wholeFile(path), path); }
+
+FloatImage parsePfm(const std::string& data, const std::string& path) {
   static_assert(std::endian::native == std::endian::little, "PFM with a negative scale is little-endian");
-  const std::string data = wholeFile(path);
 
   // Three text lines: the kind, "W H", the scale (negative: little-endian), then the floats.
   std::size_t bodyStart = 0;

@@ -22,4 +22,7 @@ struct FloatImage {
 // (...)".
 FloatImage readPfm(const std::string& path);
 
+// The same from the file's bytes; `path` names it in messages.
+FloatImage parsePfm(const std::string& data, const std::string& path);
+
 }  // namespace showtool

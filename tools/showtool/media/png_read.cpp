@@ -32,8 +32,12 @@ RgbImage readPngRgb(const std::string& path) {
   std::string problem;
   const InputFile file = openInputFile(path, problem);
   if (!file) throw ToolError("cannot read " + path + ": " + problem);
+  return readPngRgb(file.get(), path);
+}
+
+RgbImage readPngRgb(std::FILE* file, const std::string& path) {
   png_byte signature[8] = {};
-  if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
+  if (std::fread(signature, 1, sizeof signature, file) != sizeof signature ||
       png_sig_cmp(signature, 0, sizeof signature) != 0) {
     throw ToolError("cannot read " + path + ": not a PNG file");
   }
@@ -52,7 +56,7 @@ RgbImage readPngRgb(const std::string& path) {
     png_destroy_read_struct(&png, &info, nullptr);
     throw ToolError("cannot read " + path + ": " + failure.message);
   }
-  png_init_io(png, file.get());
+  png_init_io(png, file);
   png_set_sig_bytes(png, sizeof signature);
   png_set_user_limits(png, kMaxSide, kMaxSide);
   png_read_info(png, info);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,8 @@ struct RgbImage {
 
 // Throws ToolError naming the file when it is missing, unreadable or not a whole PNG.
 RgbImage readPngRgb(const std::string& path);
+
+// The same from a stream open at the file's start; `path` names it in messages.
+RgbImage readPngRgb(std::FILE* file, const std::string& path);
 
 }  // namespace showtool

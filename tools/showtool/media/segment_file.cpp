@@ -1,18 +1,17 @@
 #include "tools/showtool/media/segment_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "tools/showtool/core/error.h"
+#include "tools/showtool/media/segment_checks.h"
 #include "tools/showtool/system/child_process.h"
+#include "tools/showtool/system/disk_space.h"
+#include "tools/showtool/system/output.h"
 
 namespace showtool {
 namespace {
@@ -21,137 +20,41 @@ std::vector<std::string> quietFfmpeg() {
   return {"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error"};
 }
 
-// What ffprobe reports of a file: its format tags and, per stream, the fields asked for.
-struct ProbedFile {
-  std::map<std::string, std::string> tags;
-  std::vector<std::map<std::string, std::string>> streams;
-};
-
 ProbedFile probe(const std::string& path) {
-  const ToolRun run = runTool({"ffprobe", "-v", "error", "-count_packets", "-show_entries",
-                               "stream=index,codec_type,codec_name,width,height,nb_read_packets:format_tags", "-of",
-                               "default=noprint_wrappers=1", "-i", path});
+  const ToolRun run =
+      runTool({"ffprobe", "-v", "error", "-count_packets", "-show_data_hash", "sha256", "-show_entries",
+               "stream=index,codec_type,codec_name,width,height,nb_read_packets,extradata_hash:"
+               "format_tags",
+               "-of", "default=noprint_wrappers=1", "-i", path});
   if (run.status != 0) {
     throw ToolError(path + ": damaged or not a video" +
                     (run.firstError.empty() ? "" : ": " + run.firstError));
   }
-  ProbedFile probed;
-  std::istringstream lines(run.output);
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
-    if (key.rfind("TAG:", 0) == 0) {
-      probed.tags[key.substr(4)] = value;
-    } else {
-      if (key == "index" || probed.streams.empty()) probed.streams.emplace_back();
-      probed.streams.back()[key] = value;
-    }
-  }
-  return probed;
+  return parseProbedFile(run.output);
 }
 
-std::string valueOf(const std::map<std::string, std::string>& fields, const char* key) {
-  const auto found = fields.find(key);
-  return found == fields.end() ? "" : found->second;
+// ffprobe's "SHA256:<hex>" of the stream's codec configuration, as the hex alone.
+std::string codecHashOf(const std::map<std::string, std::string>& stream) {
+  const std::string hash = valueOf(stream, "extradata_hash");
+  return hash.rfind("SHA256:", 0) == 0 ? hash.substr(7) : "";
 }
 
-// A file cut short, or with bytes after its last box, does not end where its top-level boxes
-// say it does; "" when it does.
-std::string wholenessProblem(const std::string& path) {
+std::string layoutProblem(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return "cannot be read";
   const std::uint64_t length = static_cast<std::uint64_t>(in.tellg());
-  std::uint64_t at = 0;
-  while (at < length) {
-    unsigned char header[16];
-    const std::uint64_t left = length - at;
-    if (left < 8) return "cut short";
+  return mp4LayoutProblem(length, [&in](std::uint64_t at, unsigned char* into, std::size_t bytes) {
     in.seekg(static_cast<std::streamoff>(at));
-    in.read(reinterpret_cast<char*>(header), left >= 16 ? 16 : 8);
-    if (!in) return "cannot be read";
-    auto bigEndian = [&header](int from, int bytes) {
-      std::uint64_t value = 0;
-      for (int i = 0; i < bytes; ++i) value = value << 8 | header[from + i];
-      return value;
-    };
-    std::uint64_t size = bigEndian(0, 4);
-    if (size == 0) return "";  // the last box runs to the end of the file
-    if (size == 1) {
-      if (left < 16) return "cut short";
-      size = bigEndian(8, 8);
-      if (size < 16) return "its boxes are broken";
-    } else if (size < 8) {
-      return "its boxes are broken";
-    }
-    if (size > left) {
-      const std::uint64_t missing = size - left;
-      return "cut short by " + std::to_string(missing) + (missing == 1 ? " byte" : " bytes");
-    }
-    at += size;
-  }
-  return "";
+    in.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(bytes));
+    return static_cast<bool>(in);
+  });
 }
 
-// Every frame where the capture's grid puts it: packet k (in presentation order) at exactly
-// k / rate seconds from the segment's start, lasting 1 / rate, decoding times strictly
-// increasing. The packet hash does not cover timestamps, so a damaged timing table would
-// otherwise join into bunched and repeated frames.
-std::string timingProblem(const std::string& path, const CaptureSpan& frames) {
+std::string timingProblemOfFile(const std::string& path, const CaptureSpan& frames) {
   const ToolRun run = runTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
                                "stream=time_base:packet=pts,dts,duration", "-of", "compact", "-i", path});
   if (run.status != 0) return "its timestamps cannot be read";
-  std::int64_t baseNum = 0, baseDen = 0;
-  std::vector<std::int64_t> presentation;
-  std::vector<std::int64_t> durations;
-  std::int64_t lastDecode = 0;
-  bool decodeOrdered = true;
-  std::istringstream lines(run.output);
-  for (std::string line; std::getline(lines, line);) {
-    std::map<std::string, std::string> fields;
-    std::istringstream parts(line);
-    std::string kind, part;
-    std::getline(parts, kind, '|');
-    while (std::getline(parts, part, '|')) {
-      const std::size_t equals = part.find('=');
-      if (equals != std::string::npos) fields[part.substr(0, equals)] = part.substr(equals + 1);
-    }
-    if (kind == "stream") {
-      const std::string base = valueOf(fields, "time_base");
-      const std::size_t slash = base.find('/');
-      if (slash == std::string::npos) return "its time base is unreadable";
-      baseNum = std::atoll(base.substr(0, slash).c_str());
-      baseDen = std::atoll(base.substr(slash + 1).c_str());
-    } else if (kind == "packet") {
-      const std::string pts = valueOf(fields, "pts"), dts = valueOf(fields, "dts"),
-                        duration = valueOf(fields, "duration");
-      if (pts.empty() || pts == "N/A" || dts.empty() || dts == "N/A" || duration.empty() || duration == "N/A")
-        return "a frame has no timestamp";
-      const std::int64_t decode = std::atoll(dts.c_str());
-      if (!presentation.empty() && decode <= lastDecode) decodeOrdered = false;
-      lastDecode = decode;
-      presentation.push_back(std::atoll(pts.c_str()));
-      durations.push_back(std::atoll(duration.c_str()));
-    }
-  }
-  if (baseNum <= 0 || baseDen <= 0) return "its time base is unreadable";
-  if (!decodeOrdered) return "its frames' decoding times go back";
-  // Frame k at k * den / num seconds is k * den * baseDen / (num * baseNum) ticks; compared
-  // cross-multiplied, so that no rounding hides a tick.
-  const auto onGrid = [&](std::int64_t ticks, std::int64_t k) {
-    return static_cast<__int128>(ticks) * baseNum * frames.rate.num ==
-           static_cast<__int128>(k) * frames.rate.den * baseDen;
-  };
-  std::sort(presentation.begin(), presentation.end());
-  for (std::size_t k = 0; k < presentation.size(); ++k) {
-    if (!onGrid(presentation[k], static_cast<std::int64_t>(k)))
-      return "frame " + std::to_string(frames.firstFrame + static_cast<long long>(k)) +
-             " is off the capture's times";
-  }
-  for (std::int64_t duration : durations) {
-    if (!onGrid(duration, 1)) return "a frame does not last one frame of the capture's rate";
-  }
-  return "";
+  return timingProblem(run.output, frames);
 }
 
 }  // namespace
@@ -180,26 +83,34 @@ std::string videoPacketsSha256(const std::string& path) {
 
 void writeTaggedSegment(const std::string& encodedPath, const std::string& outputPath, SegmentInfo info) {
   info.packetsSha256 = videoPacketsSha256(encodedPath);
+  const ProbedFile encoded = probe(encodedPath);
+  if (!encoded.streams.empty()) info.codecSha256 = codecHashOf(encoded.streams.front());
+  if (info.codecSha256.empty()) throw ToolError(encodedPath + ": ffprobe gives no codec configuration");
   std::vector<std::string> args = quietFfmpeg();
   args.insert(args.end(), {"-y", "-i", encodedPath, "-map", "0:v", "-c", "copy", "-map_metadata", "-1"});
   for (const auto& [name, value] : segmentTags(info))
     args.insert(args.end(), {"-metadata", name + "=" + value});
   args.insert(args.end(), {"-movflags", "+use_metadata_tags", "-f", "mp4", outputPath});
   const ToolRun run = runTool(args);
-  if (run.status != 0) {
-    throw ToolError("ffmpeg failed to write the segment" +
-                    (run.firstError.empty() ? "" : ": " + run.firstError));
-  }
+  // A copy of our own encoder's output logs nothing when it goes well; ffmpeg exits with
+  // success when only the file's index did not fit, so the file's boxes are looked at too.
+  std::string problem = run.status != 0 ? "ffmpeg failed" : run.firstError.empty() ? "" : "ffmpeg complained";
+  if (problem.empty()) problem = layoutProblem(outputPath);
+  if (problem.empty()) return;
+  const std::string shown = nameForMessages(outputPath);
+  if (ranOutOfSpace(outputPath, run.firstError)) throw ToolError(noSpaceMessage(shown));
+  throw ToolError("cannot write " + shown + ": " + problem +
+                  (run.firstError.empty() ? "" : ": " + run.firstError));
 }
 
 SegmentInfo readSegment(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) throw ToolError(path + ": no such segment");
-  if (!S_ISREG(status.st_mode) || access(path.c_str(), R_OK) != 0) {
-    throw ToolError(path + ": not a readable file");
-  }
-  const std::string cut = wholenessProblem(path);
-  if (!cut.empty()) throw ToolError(path + ": damaged: " + cut);
+  const std::string unreadable = platform::regularFileProblem(path);
+  if (unreadable == platform::kNoSuchFile) throw ToolError(path + ": no such segment");
+  if (!unreadable.empty()) throw ToolError(path + ": " + unreadable);
+  const std::string layout = layoutProblem(path);
+  if (layout == "not an MP4 file")
+    throw ToolError(path + ": not an MP4 file, so not a segment made by showtool capture --shard");
+  if (!layout.empty()) throw ToolError(path + ": damaged: " + layout);
   const ProbedFile probed = probe(path);
   SegmentInfo info;
   try {
@@ -224,10 +135,15 @@ SegmentInfo readSegment(const std::string& path) {
     throw ToolError(path + ": damaged: it holds " + std::to_string(packets) + " frames, its tags say " +
                     std::to_string(info.frames.frameCount));
   }
+  // The packets' hash leaves out the SPS and PPS they are decoded with, and a bit changed
+  // there changes pictures, often without a decoding error: they have a hash of their own.
+  if (codecHashOf(video) != info.codecSha256) {
+    throw ToolError(path + ": damaged: its codec configuration differs from what was written");
+  }
   if (videoPacketsSha256(path) != info.packetsSha256) {
     throw ToolError(path + ": damaged: its video differs from what was written");
   }
-  const std::string timing = timingProblem(path, info.frames);
+  const std::string timing = timingProblemOfFile(path, info.frames);
   if (!timing.empty()) throw ToolError(path + ": damaged: " + timing);
   return info;
 }

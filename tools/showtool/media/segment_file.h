@@ -17,12 +17,14 @@ namespace showtool {
 inline constexpr const char* kSegmentExtension = ".mp4";
 
 // Copies the video packets of `encodedPath` (never re-encoding) to `outputPath` with `info`'s
-// tags, its packet hash filled in. Throws ToolError when ffmpeg fails.
+// tags, its packet and codec configuration hashes filled in. Throws ToolError when ffmpeg
+// fails or the copy is not whole ("cannot write NAME: No space left on device" for a full disk).
 void writeTaggedSegment(const std::string& encodedPath, const std::string& outputPath, SegmentInfo info);
 
-// The tags of a segment, checked against its content: one H.264 video stream of the tagged
-// size, as many packets as tagged frames, and the tagged packet hash. Throws ToolError
-// "PATH: ..." for a missing file, a file that is not a segment, or a damaged one.
+// The tags of a segment, checked against its content: whole MP4 boxes, one H.264 video stream
+// of the tagged size, as many packets as tagged frames, the tagged codec configuration and
+// packet hashes, and every frame on the capture's grid. Throws ToolError "PATH: ..." for a
+// missing file, one that is not a segment (not even an MP4), or a damaged one.
 SegmentInfo readSegment(const std::string& path);
 
 // The number of packets of the first video stream; throws ToolError when unreadable.

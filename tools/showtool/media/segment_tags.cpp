@@ -1,5 +1,6 @@
 #include "tools/showtool/media/segment_tags.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "tools/showtool/core/error.h"
@@ -8,7 +9,8 @@ namespace showtool {
 namespace {
 
 constexpr const char* kFormatTag = "SHOWTOOL_SEGMENT";
-constexpr const char* kFormatVersion = "1";
+// 2: with the codec configuration's hash.
+constexpr const char* kFormatVersion = "2";
 
 std::string sizeText(Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 std::string rateText(FrameRate rate) { return std::to_string(rate.num) + "/" + std::to_string(rate.den); }
@@ -17,10 +19,11 @@ std::string framesText(const CaptureSpan& span) {
 }
 std::string shardText(Shard shard) { return std::to_string(shard.index) + "/" + std::to_string(shard.count); }
 
-// "A<sep>B" with two whole numbers.
+// "A<sep>B" with two whole numbers of at most 18 digits, which no sum of two overflows.
 bool parsePair(const std::string& text, char separator, long long& a, long long& b) {
   const std::size_t at = text.find(separator);
-  if (at == std::string::npos || at == 0 || at + 1 == text.size() || text.size() > 40) return false;
+  if (at == std::string::npos || at == 0 || at + 1 == text.size() || at > 18 || text.size() - at - 1 > 18)
+    return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (i != at && (text[i] < '0' || text[i] > '9')) return false;
   }
@@ -63,6 +66,7 @@ std::vector<std::pair<std::string, std::string>> segmentTags(const SegmentInfo& 
           {"SHOWTOOL_SHARD", shardText(info.shard)},
           {"SHOWTOOL_FRAMES", framesText(info.frames)},
           {"SHOWTOOL_PACKETS_SHA256", info.packetsSha256},
+          {"SHOWTOOL_CODEC_SHA256", info.codecSha256},
           {"SHOWTOOL_RENDERER", info.renderer}};
 }
 
@@ -80,7 +84,8 @@ SegmentInfo segmentFromTags(const std::map<std::string, std::string>& tags) {
   if (a < 1 || b < 1 || a > kMaxSide || b > kMaxSide) TagReader::bad("SHOWTOOL_SIZE");
   info.size = {static_cast<int>(a), static_cast<int>(b)};
   read.pair("SHOWTOOL_RATE", '/', a, b);
-  if (a < 1 || b < 1) TagReader::bad("SHOWTOOL_RATE");
+  // ffmpeg keeps rates as fractions of two 32-bit numbers.
+  if (a < 1 || b < 1 || a > INT32_MAX || b > INT32_MAX) TagReader::bad("SHOWTOOL_RATE");
   info.span.rate = {a, b};
   read.pair("SHOWTOOL_SPAN", '+', info.span.firstFrame, info.span.frameCount);
   if (info.span.frameCount < 1) TagReader::bad("SHOWTOOL_SPAN");
@@ -93,6 +98,7 @@ SegmentInfo segmentFromTags(const std::map<std::string, std::string>& tags) {
   info.frames.rate = info.span.rate;
   read.pair("SHOWTOOL_FRAMES", '+', info.frames.firstFrame, info.frames.frameCount);
   info.packetsSha256 = read.text("SHOWTOOL_PACKETS_SHA256");
+  info.codecSha256 = read.text("SHOWTOOL_CODEC_SHA256");
   // Written into every segment: one that lacks it has lost the end of its tags.
   info.renderer = read.text("SHOWTOOL_RENDERER");
   return info;

@@ -1,7 +1,8 @@
 // What a capture segment is, written into the file as tags so that a join can check a set of
 // segments without trusting their names: the build that rendered it, the whole capture's
-// size, rate, span and quality, which shard of how many it is and its frames, a SHA-256 of
-// its video packets (damage shows as a mismatch) and, for information, the GL driver.
+// size, rate, span and quality, which shard of how many it is and its frames, SHA-256 hashes
+// of its video packets and of the codec configuration they are decoded with (damage to either
+// shows as a mismatch) and, for information, the GL driver.
 //
 //   std::vector<std::pair<std::string, std::string>> tags = showtool::segmentTags(info);
 //   showtool::SegmentInfo back = showtool::segmentFromTags(tagsReadFromTheFile);  // throws
@@ -26,6 +27,9 @@ struct SegmentInfo {
   CaptureSpan frames;  // this shard's part of the span
   std::string packetsSha256;
   std::string renderer;  // GL_RENDERER and GL_VERSION; differing drivers may differ in pixels
+  // SHA-256 of the decoder configuration (the avcC record: the stream's SPS and PPS), which
+  // the packets' hash does not cover. Filled in with the packets' hash.
+  std::string codecSha256 = "";
 };
 
 std::vector<std::pair<std::string, std::string>> segmentTags(const SegmentInfo& info);

@@ -1,5 +1,5 @@
 // Reading a shader source that someone else may replace at any moment with anything: only a
-// regular file of a sane size is read, opened without blocking, so that a FIFO, a device, a
+// regular file (platform/regular_file.h) of a sane size is read, so that a FIFO, a device, a
 // link to /dev/zero or a huge file put in its place is reported in one phrase instead of
 // hanging the preview or filling its memory.
 //
@@ -22,5 +22,9 @@ inline constexpr std::size_t kLargestSourceFile = 4u << 20;
 // not a file", "a device, not a file", "a socket, not a file", "empty", "larger than 4 MiB: not
 // a shader source", or the system's reason.
 std::string readSourceFile(const std::string& path, std::string& text);
+
+// The reading part of readSourceFile, from an open descriptor: "" with `text` filled, or
+// "empty", "larger than 4 MiB: not a shader source" or the system's reason.
+std::string readSourceText(int fd, std::string& text);
 
 }  // namespace showtool

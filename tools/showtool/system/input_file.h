@@ -1,6 +1,5 @@
-// Opening a file a command reads (a picture to compare, a texture file), only when it is a
-// regular file: a FIFO given as an input would block the command in open() with nothing to
-// end it but a signal, and a device (/dev/zero) would feed it without end.
+// Opening a file a command reads (a picture to compare, a texture file) as a stdio stream,
+// only when it is a regular file (platform/regular_file.h says why).
 //
 //   std::string problem;
 //   showtool::InputFile file = showtool::openInputFile(path, problem);
@@ -22,7 +21,7 @@ struct InputFileCloser {
 using InputFile = std::unique_ptr<std::FILE, InputFileCloser>;
 
 // The file open for reading in binary, or null with the reason in `problem`: "missing",
-// "not a regular file", or the system's words.
+// "a directory, not a file", "a FIFO, not a file", ..., or the system's words.
 InputFile openInputFile(const std::string& path, std::string& problem);
 
 }  // namespace showtool
