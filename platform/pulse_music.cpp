@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@ constexpr int kRequestMilliseconds = 40;
 // A move's cut is smoothed by fading out before it and in after it, each over about 2 ms: the
 // last frames of every write are held back until the next, so that they can still fade out.
 constexpr int kFadeFrames = 96;
+constexpr std::ptrdiff_t kFadeSamples = std::ptrdiff_t{kFadeFrames} * kChannels;
 // Waiting for the server to start playing, and for the music's first frame to be heard.
 constexpr int kStartTimeoutMilliseconds = 3000;
 // A move writes over what the server holds queued from this far past what its sink has taken.
@@ -139,9 +141,9 @@ void writeOver(pa_stream* s, std::int64_t from) {
   const std::int64_t sent = heard.streamWritten - static_cast<std::int64_t>(heldBack.size()) / kChannels;
   const std::int64_t fadeFrom = from - kFadeFrames;
   std::vector<std::int16_t> out(static_cast<std::size_t>(sent - fadeFrom + kFadeFrames) * kChannels);
-  std::copy_n(recent.begin() + (fadeFrom - recentFrom) * kChannels, kFadeFrames * kChannels, out.begin());
+  std::copy_n(recent.begin() + (fadeFrom - recentFrom) * kChannels, kFadeSamples, out.begin());
   fadeMusicEdge(out.data(), kFadeFrames, kChannels, kFadeFrames, /*fadingIn=*/false);
-  std::int16_t* moved = out.data() + kFadeFrames * kChannels;
+  std::int16_t* moved = out.data() + kFadeSamples;
   const auto movedFrames = static_cast<int>(sent - from + kFadeFrames);
   seekTo(musicFrameAt(heard, from));
   decode(moved, movedFrames);
@@ -194,14 +196,14 @@ void fill(pa_stream* s, std::size_t bytes, void*) {
   const int held = static_cast<int>(heldBack.size()) / kChannels;
   const int fresh = std::max(0, frames + kFadeFrames - held);
   heldBack.resize(heldBack.size() + static_cast<std::size_t>(fresh) * kChannels, 0);
-  std::int16_t* freshFrames = heldBack.data() + held * kChannels;
+  std::int16_t* freshFrames = heldBack.data() + static_cast<std::ptrdiff_t>(held) * kChannels;
   // Silence before the music, then the music.
   const auto silent =
       static_cast<int>(std::clamp<std::int64_t>(heard.musicStartsAt - heard.streamWritten, 0, fresh));
   if (silent < fresh) {
-    decode(freshFrames + silent * kChannels, fresh - silent);
-    if (fadeInNext)
-      fadeMusicEdge(freshFrames + silent * kChannels, fresh - silent, kChannels, kFadeFrames, true);
+    std::int16_t* music = freshFrames + static_cast<std::ptrdiff_t>(silent) * kChannels;
+    decode(music, fresh - silent);
+    if (fadeInNext) fadeMusicEdge(music, fresh - silent, kChannels, kFadeFrames, true);
     fadeInNext = false;
   }
   musicWritten(heard, fresh);

@@ -38,11 +38,10 @@ int openRegularFile(const std::string& path, std::string& problem) {
     problem = systemProblem(errno);
     return -1;
   }
-  if (fstat(fd, &info) != 0) {
-    problem = systemProblem(errno);
-  } else if (!S_ISREG(info.st_mode)) {
+  const bool described = fstat(fd, &info) == 0;
+  if (described && !S_ISREG(info.st_mode)) {
     problem = kindProblem(info.st_mode);
-  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  } else if (!described || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     problem = systemProblem(errno);
   } else {
     return fd;

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace platform::x11 {
@@ -60,8 +61,8 @@ ScreenSetting currentSetting() {
   setting.widthMillimetres = DisplayWidthMM(gDisplay, screen);
   setting.heightMillimetres = DisplayHeightMM(gDisplay, screen);
   if (setting.widthMillimetres <= 0 || setting.heightMillimetres <= 0) {
-    setting.widthMillimetres = static_cast<int>(25.4 * setting.width / 96.0 + 0.5);
-    setting.heightMillimetres = static_cast<int>(25.4 * setting.height / 96.0 + 0.5);
+    setting.widthMillimetres = static_cast<int>(std::lround(25.4 * setting.width / 96.0));
+    setting.heightMillimetres = static_cast<int>(std::lround(25.4 * setting.height / 96.0));
   }
   XRRScreenResources* resources = XRRGetScreenResourcesCurrent(gDisplay, RootWindow(gDisplay, screen));
   if (!resources) return setting;

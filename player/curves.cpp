@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "show/string_table.h"
 #include "show/timeline.h"
@@ -49,7 +50,7 @@ float evaluateKeys(const float* keys, int keyFloatCount, float tl) {
   // Keys are {time, value, startSlope, endSlope}; of the last key only time and value exist
   // for certain, the pool sharing its tail with the next range.
   if (keyCount == 1 || tl <= keys[0]) return keys[1];
-  int j = 1;
+  std::ptrdiff_t j = 1;  // pointer-sized, as it indexes the keys
   while (j < keyCount - 1 && tl > keys[4 * j]) ++j;
   const float* a = &keys[4 * (j - 1)];
   const float* b = &keys[4 * j];
@@ -64,7 +65,7 @@ float evaluateKeys(const float* keys, int keyFloatCount, float tl) {
 }
 
 void matMul4(float a[16], const float b[16]) {
-  for (int r = 0; r < 4; ++r) {
+  for (std::ptrdiff_t r = 0; r < 4; ++r) {
     float row[4];
     for (int c = 0; c < 4; ++c) {
       row[c] = a[4 * r] * b[c] + a[4 * r + 1] * b[4 + c] + a[4 * r + 2] * b[8 + c] + a[4 * r + 3] * b[12 + c];

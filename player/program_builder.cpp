@@ -15,6 +15,7 @@ GLuint buildFragmentProgram(std::span<const char* const> fragments) {
 std::vector<const char*> showProgramFragments(int programIndex) {
   const show::ProgramDesc& desc = show::ProgramTable[programIndex];
   std::vector<const char*> fragments;
+  fragments.reserve(static_cast<std::size_t>(desc.fragmentCount));
   for (int f = 0; f < desc.fragmentCount; ++f) {
     fragments.push_back(show::StringTable[show::FragmentList[desc.firstFragment + f]]);
   }

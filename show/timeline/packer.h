@@ -54,10 +54,11 @@ constexpr ComponentImage imageOf(const Track& track) {
       continue;
     }
     const bool last = j == track.count - 1;
-    image.read[4 * j] = true;
-    image.read[4 * j + 1] = true;
-    image.read[4 * j + 2] = !last;
-    image.read[4 * j + 3] = !last && k.startSlope != kStepSlope;
+    bool* read = &image.read[4 * static_cast<std::ptrdiff_t>(j)];  // this key's four floats
+    read[0] = true;
+    read[1] = true;
+    read[2] = !last;
+    read[3] = !last && k.startSlope != kStepSlope;
   }
   return image;
 }

@@ -64,7 +64,7 @@ std::string optionGivenEmpty(CLI::App& app) {
 // CLI11's own wording ("--out: At Most 1 required but received 2", "Could not convert: ...")
 // as showtool says things; a message it has no better words for passes as it is.
 std::string parserMessage(const CLI::ParseError& error) {
-  const std::string text = error.what();
+  std::string text = error.what();
   std::smatch m;
   if (std::regex_match(text, m, std::regex(R"((\S+): At Most 1 required but received (\d+))"))) {
     return m[1].str() + " given " + m[2].str() + " times: give it once";
@@ -90,7 +90,8 @@ std::string parserMessage(const CLI::ParseError& error) {
 
 }  // namespace showtool
 
-int main(int argc, char** argv) {
+// Whatever fails, even while the commands are being set up, ends with a message and status 1.
+int main(int argc, char** argv) try {
   CLI::App app("Renders, inspects, captures, compares and previews the show.", "showtool");
   // `showtool --version`: the release and this executable's build identity, which the
   // cluster script compares with the segments it finds.
@@ -130,12 +131,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   showtool::installCleanupOnSignals();
-  try {
-    return chosen();
-  } catch (const showtool::ToolError& e) {
-    std::fprintf(stderr, "showtool: %s\n", e.what());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "showtool: unexpected failure: %s\n", e.what());
-  }
+  return chosen();
+} catch (const showtool::ToolError& e) {
+  std::fprintf(stderr, "showtool: %s\n", e.what());
+  return 1;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "showtool: unexpected failure: %s\n", e.what());
   return 1;
 }

@@ -2,6 +2,7 @@
 // its local time, every curve's value, the camera matrices, and the passes a frame then draws.
 // No GL is needed.
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -95,13 +96,13 @@ void printText(player::ShowTime time, int scene, float localTime, const player::
                 numberList(frame.uniformValues[i], curve.componentCount, "  ").c_str());
   }
   std::printf("uV          (columns as GLSL sees them: rotation rows, then the position)\n");
-  for (int column = 0; column < 4; ++column) {
-    std::printf("  uV[%d]      %s\n", column, numberList(frame.uV + 4 * column, 4, "  ").c_str());
+  for (std::ptrdiff_t column = 0; column < 4; ++column) {
+    std::printf("  uV[%td]      %s\n", column, numberList(frame.uV + 4 * column, 4, "  ").c_str());
   }
   std::printf("uFrustum    (corner directions for %dx%d: bottom-left, bottom-right, top-left, top-right)\n",
               size.width, size.height);
-  for (int corner = 0; corner < 4; ++corner) {
-    std::printf("  uFrustum[%d] %s\n", corner, numberList(frame.uFrustum + 4 * corner, 4, "  ").c_str());
+  for (std::ptrdiff_t corner = 0; corner < 4; ++corner) {
+    std::printf("  uFrustum[%td] %s\n", corner, numberList(frame.uFrustum + 4 * corner, 4, "  ").c_str());
   }
   std::printf("passes      (as a frame draws them: pass, name, program, into)\n");
   for (int pass : framePasses(scene)) {

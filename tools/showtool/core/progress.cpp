@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -9,7 +10,7 @@ namespace showtool {
 namespace {
 
 std::string clockText(double seconds) {
-  const long total = static_cast<long>(seconds + 0.5);
+  const long total = std::lround(seconds);
   char text[32];
   std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
   return text;
@@ -37,8 +38,8 @@ void ProgressLine::update(long long done) {
   const bool finished = done == total_;
   if (!finished && elapsed - lastShown_ < (terminal_ ? 0.25 : 5.0)) return;
   lastShown_ = elapsed;
-  const double rate = elapsed > 0 ? done / elapsed : 0.0;
-  const double left = rate > 0 ? (total_ - done) / rate : 0.0;
+  const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0.0;
+  const double left = rate > 0 ? static_cast<double>(total_ - done) / rate : 0.0;
   std::fprintf(stderr, "%s%s %lld/%lld  %.1f %s  %s left%s", terminal_ ? "\r\033[K" : "", unit_.c_str(), done,
                total_, rate, rateUnit_.c_str(), clockText(left).c_str(), terminal_ && !finished ? "" : "\n");
   onScreen_ = terminal_ && !finished;

@@ -40,7 +40,7 @@ std::map<int, std::map<std::string, std::string>> parseFlatStreams(const std::st
 
 MediaInfo probeMedia(const std::string& path, bool countVideoFrames) {
   std::vector<std::string> args = {"ffprobe", "-v", "error"};
-  if (countVideoFrames) args.push_back("-count_packets");
+  if (countVideoFrames) args.emplace_back("-count_packets");
   // "file:" keeps a name such as "a:b.mp4" or "-x.mp4" from being read as a protocol or an option.
   args.insert(args.end(), {"-show_entries", "stream=codec_type,width,height,duration,nb_read_packets", "-of",
                            "flat", "file:" + path});
@@ -53,7 +53,7 @@ MediaInfo probeMedia(const std::string& path, bool countVideoFrames) {
   }
   info.readable = true;
   for (const auto& [index, fields] : parseFlatStreams(run.output)) {
-    auto field = [&fields](const char* key) {
+    auto field = [&fields = fields](const char* key) {  // clang 14 cannot capture a binding itself
       const auto found = fields.find(key);
       return found == fields.end() ? std::string() : found->second;
     };

@@ -23,8 +23,7 @@ std::vector<std::string> quietFfmpeg() {
 ProbedFile probe(const std::string& path) {
   const ToolRun run =
       runTool({"ffprobe", "-v", "error", "-count_packets", "-show_data_hash", "sha256", "-show_entries",
-               "stream=index,codec_type,codec_name,width,height,nb_read_packets,extradata_hash:"
-               "format_tags",
+               "stream=index,codec_type,codec_name,width,height,nb_read_packets,extradata_hash:format_tags",
                "-of", "default=noprint_wrappers=1", "-i", path});
   if (run.status != 0) {
     throw ToolError(path + ": damaged or not a video" +

@@ -17,7 +17,7 @@ std::string segmentMismatch(const std::string& path, const SegmentInfo& wanted) 
   } catch (const ToolError& error) {
     return error.what();
   }
-  const std::string difference = captureDifference(found, wanted);
+  std::string difference = captureDifference(found, wanted);
   if (!difference.empty()) return difference;
   if (found.shard.index != wanted.shard.index) {
     return shardPhrase(found.shard) + ", not " + shardPhrase(wanted.shard);

@@ -9,7 +9,7 @@ namespace showtool {
 std::vector<std::string> allShaderFiles() {
   std::vector<std::string> paths;
   for (const char* path : show::FragmentFile) {
-    if (path) paths.push_back(path);
+    if (path) paths.emplace_back(path);
   }
   return paths;
 }

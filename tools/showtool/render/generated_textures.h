@@ -9,6 +9,7 @@
 //   if (showtool::drawsGeneratedTexture(0)) { /* program 0 draws one: rebuilt, draw them again */ }
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ inline constexpr int kGeneratedTextureCount = 2;
 
 // RGBA floats, rows bottom to top, by entry of kGeneratedTextures.
 struct GeneratedTextures {
-  std::vector<float> rgba[kGeneratedTextureCount];
+  std::array<std::vector<float>, kGeneratedTextureCount> rgba;
 };
 
 // True when program `programIndex` draws one of these textures: some pass runs it into a

@@ -42,6 +42,7 @@ class FileDescriptor {
 
 pid_t startChild(const std::vector<std::string>& args, ChildStreams streams) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
