@@ -140,7 +140,7 @@ void Encoder::checkWrittenVideo() const {
   const std::string shown = nameForMessages(request_.outputPath);
   const long long framesSent = static_cast<long long>(
       bytesSent_ / (static_cast<std::uint64_t>(request_.size.width) * request_.size.height * 3));
-  const MediaInfo info = probeMedia(request_.outputPath, true);
+  const MediaInfo info = probeMedia(request_.outputPath, VideoFrames::kCount);
   std::string problem;
   if (!info.readable) {
     problem = "the file cannot be read back (" + info.problem + ")";

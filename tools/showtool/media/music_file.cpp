@@ -33,14 +33,14 @@ MusicChoice chooseMusicFile(const std::string& audioOption, bool noAudio) {
   if (!audioOption.empty()) {
     if (const std::string problem = audioOptionProblem(audioOption); !problem.empty())
       throw ToolError(problem);
-    const MediaInfo info = probeMedia(audioOption, false);
+    const MediaInfo info = probeMedia(audioOption, VideoFrames::kSkip);
     if (!info.readable) throw ToolError("--audio " + audioOption + ": cannot be decoded: " + info.problem);
     if (!info.hasAudio) throw ToolError("--audio " + audioOption + ": holds no sound");
     return {audioOption, ""};
   }
   std::string problem = defaultMusicProblem();
   if (problem.empty()) {
-    const MediaInfo info = probeMedia(kDefaultMusicFile, false);
+    const MediaInfo info = probeMedia(kDefaultMusicFile, VideoFrames::kSkip);
     if (info.readable && info.hasAudio) return {kDefaultMusicFile, ""};
     problem = std::string(kDefaultMusicFile) + " cannot be decoded (" +
               (info.readable ? "it holds no sound" : info.problem) + ")";

@@ -38,7 +38,8 @@ std::map<int, std::map<std::string, std::string>> parseFlatStreams(const std::st
 
 }  // namespace
 
-MediaInfo probeMedia(const std::string& path, bool countVideoFrames) {
+MediaInfo probeMedia(const std::string& path, VideoFrames videoFrames) {
+  const bool countVideoFrames = videoFrames == VideoFrames::kCount;
   std::vector<std::string> args = {"ffprobe", "-v", "error"};
   if (countVideoFrames) args.emplace_back("-count_packets");
   // "file:" keeps a name such as "a:b.mp4" or "-x.mp4" from being read as a protocol or an option.

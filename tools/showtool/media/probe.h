@@ -3,7 +3,7 @@
 // every video with it before the video takes the requested name, and the soundtrack before
 // rendering; anything that reads videos back can use it.
 //
-//   showtool::MediaInfo info = showtool::probeMedia("show.mp4", true);
+//   showtool::MediaInfo info = showtool::probeMedia("show.mp4", showtool::VideoFrames::kCount);
 //   if (!info.readable) ... info.problem ...   // ffprobe's first message
 //   if (info.videoFrames != sent) ...
 #pragma once
@@ -23,8 +23,11 @@ struct MediaInfo {
   double audioSeconds = 0.0;  // 0 when the container does not say
 };
 
+// Counting the frames reads every packet of the video, which a soundtrack's check never needs.
+enum class VideoFrames { kSkip, kCount };
+
 // Runs ffprobe on `path` (which must not be a FIFO: ffprobe would wait for a writer). Throws
 // ToolError only when ffprobe cannot be started.
-MediaInfo probeMedia(const std::string& path, bool countVideoFrames);
+MediaInfo probeMedia(const std::string& path, VideoFrames videoFrames);
 
 }  // namespace showtool
