@@ -1,8 +1,9 @@
 // Reads a log written by the preloaded frame_log library (see frame_log.cpp) from one player
 // run and prints what bench/frame_pacing.sh reports: the loading time, the longest waits between
 // two stop checks during loading (wall and CPU time) and the loading step each falls in, and,
-// when the run went on into the show, the frame times: median, 99th percentile and the worst frames with their scene and beat, in wall time and in the process's
-// CPU time (all threads), which a machine shared with other work disturbs far less.
+// when the run went on into the show, the frame times: median, 99th percentile and the worst frames with
+// their scene and beat, in wall time and in the process's CPU time (all threads), which a machine shared with
+// other work disturbs far less.
 //
 //   frame_pacing_report LOG
 #include <algorithm>
@@ -72,14 +73,15 @@ void printFrames(std::vector<Frame> frames, double Frame::*time, const char* wha
   std::sort(sorted.begin(), sorted.end());
   const double median = percentile(sorted, 0.5);
   const auto over = std::count_if(sorted.begin(), sorted.end(), [&](double t) { return t > 3 * median; });
-  std::printf("  show, %s: %zu frames, median %.1f ms, 99th percentile %.1f ms, worst %.1f ms = %.1f x median; "
-              "%td frames above 3 x median\n",
-              what, frames.size(), median, percentile(sorted, 0.99), sorted.back(), sorted.back() / median, over);
+  std::printf(
+      "  show, %s: %zu frames, median %.1f ms, 99th percentile %.1f ms, worst %.1f ms = %.1f x median; "
+      "%td frames above 3 x median\n",
+      what, frames.size(), median, percentile(sorted, 0.99), sorted.back(), sorted.back() / median, over);
   std::sort(frames.begin(), frames.end(), [&](const Frame& a, const Frame& b) { return a.*time > b.*time; });
   for (std::size_t i = 0; i < frames.size() && i < 3; ++i) {
     const player::ShowTime t = player::showTimeAt(static_cast<std::uint32_t>(frames[i].startedAt));
-    std::printf("    %7.1f ms  scene %d, beat %.1f (%.2f s)\n", frames[i].*time, player::findScene(t.beats), t.beats,
-                t.seconds);
+    std::printf("    %7.1f ms  scene %d, beat %.1f (%.2f s)\n", frames[i].*time, player::findScene(t.beats),
+                t.beats, t.seconds);
   }
 }
 
@@ -101,8 +103,10 @@ int main(int argc, char** argv) {
   for (const Event& e : events) {
     if (e.name == "swap") (e.ms < startMs ? loadingSwaps : showSwaps).push_back(&e);
   }
-  std::printf("  loading: %.2f s from the process's start to the show's (%.2f s of CPU; first loading frame at %.2f s)\n",
-              startMs / 1e3, start->cpuMs / 1e3, loadingSwaps.empty() ? 0.0 : loadingSwaps.front()->ms / 1e3);
+  std::printf(
+      "  loading: %.2f s from the process's start to the show's (%.2f s of CPU; first loading frame at %.2f "
+      "s)\n",
+      startMs / 1e3, start->cpuMs / 1e3, loadingSwaps.empty() ? 0.0 : loadingSwaps.front()->ms / 1e3);
 
   // The longest stretches in which Escape cannot be seen. During a program's build and the
   // drawing step the player's watch thread makes the checks, every 20 ms, whatever the driver
@@ -124,8 +128,10 @@ int main(int argc, char** argv) {
   std::sort(waits.begin(), waits.end(), [](const Wait& a, const Wait& b) { return a.ms > b.ms; });
   std::printf("  longest waits between two stop checks while loading:");
   for (std::size_t i = 0; i < waits.size() && i < 4; ++i) {
-    const int fromEnd = static_cast<int>(std::count_if(loadingSwaps.begin(), loadingSwaps.end(),
-                                                       [&](const Event* s) { return s->ms >= waits[i].at; })) - 1;
+    const int fromEnd =
+        static_cast<int>(std::count_if(loadingSwaps.begin(), loadingSwaps.end(),
+                                       [&](const Event* s) { return s->ms >= waits[i].at; })) -
+        1;
     std::printf("%s %.0f ms (%.0f ms of CPU; %s)", i ? "," : "", waits[i].ms, waits[i].cpuMs,
                 loadingStepBefore(fromEnd).c_str());
   }

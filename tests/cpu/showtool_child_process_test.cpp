@@ -1,10 +1,10 @@
 // showtool's one way to run a program: what a finished run hands back, the message when the
 // program is missing, and the signal cleanup killing the children still running (only those)
 // before it removes unfinished files.
-#include <gtest/gtest.h>
 #include <fcntl.h>
-#include <poll.h>
+#include <gtest/gtest.h>
 #include <linux/close_range.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 

@@ -1,13 +1,13 @@
 // The capture's frame queue: a writer thread takes frames while the next is rendered. Frames
 // reach the writer whole and in order, finish() returns only when all are written, and a
 // writer's error comes back to the renderer's side. Run under ThreadSanitizer as well.
-#include "tools/showtool/render/frame_queue.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
+
+#include "tools/showtool/render/frame_queue.h"
 
 namespace {
 

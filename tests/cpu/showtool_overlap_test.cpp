@@ -54,11 +54,10 @@ TEST_F(ShowtoolOverlap, AnOutputNeverIsAnInputHoweverSpelled) {
     const char* output;
     const char* input;
     bool refused;
-  } cases[] = {{"in.mp3", "in.mp3", true},        {"./in.mp3", "in.mp3", true},
-               {"sub/../in.mp3", "in.mp3", true}, {"link.mp3", "in.mp3", true},
-               {"in.mp3", "link.mp3", true},      {"hard.mp3", "in.mp3", true},
-               {"other.mp3", "in.mp3", false},    {"new.mp4", "in.mp3", false},
-               {"in.mp3", "", false}};
+  } cases[] = {
+      {"in.mp3", "in.mp3", true},     {"./in.mp3", "in.mp3", true}, {"sub/../in.mp3", "in.mp3", true},
+      {"link.mp3", "in.mp3", true},   {"in.mp3", "link.mp3", true}, {"hard.mp3", "in.mp3", true},
+      {"other.mp3", "in.mp3", false}, {"new.mp4", "in.mp3", false}, {"in.mp3", "", false}};
   for (const auto& c : cases) {
     EXPECT_EQ(!refusal(c.output, c.input).empty(), c.refused) << c.output << " against " << c.input;
   }
@@ -71,20 +70,16 @@ TEST_F(ShowtoolOverlap, TwoOutputsNeverMeetEvenBeforeTheyExist) {
     std::string first;
     std::string second;
     bool refused;
-  } cases[] = {{"new.mp4", "./new.mp4", true},
-               {"new.mp4", "sub/../new.mp4", true},
-               {"dangling.mp4", "new.mp4", true},
-               {fs::current_path().string() + "/new.mp4", "new.mp4", true},
-               {"new.mp4", "sub/new.mp4", false},
-               {"new.mp4", "New.mp4", false}};
+  } cases[] = {{"new.mp4", "./new.mp4", true},    {"new.mp4", "sub/../new.mp4", true},
+               {"dangling.mp4", "new.mp4", true}, {fs::current_path().string() + "/new.mp4", "new.mp4", true},
+               {"new.mp4", "sub/new.mp4", false}, {"new.mp4", "New.mp4", false}};
   for (const auto& c : cases) {
     bool refused = false;
     try {
       showtool::refuseOverlappingFiles({{"--out", c.first}, {"--out", c.second}}, {});
     } catch (const showtool::ToolError& e) {
       refused = true;
-      EXPECT_EQ(std::string(e.what()),
-                "cannot write " + c.second + ": it is also --out " + c.first);
+      EXPECT_EQ(std::string(e.what()), "cannot write " + c.second + ": it is also --out " + c.first);
     }
     EXPECT_EQ(refused, c.refused) << c.first << " and " << c.second;
   }

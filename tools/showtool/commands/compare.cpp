@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "tools/showtool/core/error.h"
 #include "tools/showtool/commands/commands.h"
+#include "tools/showtool/core/error.h"
 #include "tools/showtool/media/image_compare.h"
 #include "tools/showtool/media/images.h"
-#include "tools/showtool/system/output.h"
 #include "tools/showtool/media/png_read.h"
+#include "tools/showtool/system/output.h"
 
 namespace showtool {
 namespace {

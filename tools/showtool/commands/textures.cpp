@@ -5,12 +5,12 @@
 #include <string>
 
 #include "show/render_targets.h"
-#include "tools/showtool/core/args.h"
 #include "tools/showtool/commands/commands.h"
+#include "tools/showtool/core/args.h"
 #include "tools/showtool/media/images.h"
-#include "tools/showtool/system/output.h"
 #include "tools/showtool/render/generated_textures.h"
 #include "tools/showtool/render/renderer.h"
+#include "tools/showtool/system/output.h"
 
 namespace showtool {
 namespace {
