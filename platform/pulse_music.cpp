@@ -56,7 +56,7 @@ std::vector<std::int16_t> heldBack;  // the last frames of the music decoded, no
 std::vector<std::int16_t> recent;
 std::int64_t recentFrom = 0;
 
-bool startTimedOut = false;  // the start's deadline passed
+bool startTimedOut = false;   // the start's deadline passed
 pa_usec_t startDeadline = 0;  // on libpulse's monotonic clock
 bool musicPlaying = false;    // the start is over and the music plays
 bool lossSaid = false;
@@ -382,7 +382,8 @@ void playPulseMusic(SDL_RWops* file, const char* fileName) {
     if (startTimedOut) {
       sayNotAnswering();
     } else {
-      std::fprintf(stderr, "no audio device, playing in silence: %s\n", pa_strerror(pa_context_errno(context)));
+      std::fprintf(stderr, "no audio device, playing in silence: %s\n",
+                   pa_strerror(pa_context_errno(context)));
     }
     leaveServer();
     pa_threaded_mainloop_unlock(mainloop);
@@ -393,9 +394,10 @@ void playPulseMusic(SDL_RWops* file, const char* fileName) {
   musicStartsNext(heard);
   musicPlaying = true;
   // Up to the start's deadline: past it, the clock starts anyway and the music is moved to it.
-  const auto untilDeadlineUs = static_cast<std::int64_t>(startDeadline - std::min(startDeadline, pa_rtclock_now()));
-  const std::int64_t waitUs = std::clamp<std::int64_t>((heard.musicStartsAt - playing) * 1000000 / rate, 0,
-                                                       untilDeadlineUs);
+  const auto untilDeadlineUs =
+      static_cast<std::int64_t>(startDeadline - std::min(startDeadline, pa_rtclock_now()));
+  const std::int64_t waitUs =
+      std::clamp<std::int64_t>((heard.musicStartsAt - playing) * 1000000 / rate, 0, untilDeadlineUs);
   pa_threaded_mainloop_unlock(mainloop);
   // Asleep until just before, then watching the counter: the clock must start on the frame.
   const std::uint64_t startAt =
