@@ -65,21 +65,21 @@ bool lossSaid = false;
 std::atomic<bool> clockStarted{false};
 std::atomic<std::uint32_t> clockZero{0};
 
-// Once the music plays, a server that goes away (killed, or the stream taken from it) leaves
-// the show silent for good: said once, in the words the server's library has for it.
+// A server that goes away (killed, or the stream taken from it) leaves the show silent for
+// good: said once, in the words the server's library has for it.
 void sayLost() {
-  if (!musicPlaying || lossSaid) return;
+  if (lossSaid) return;
   lossSaid = true;
   std::fprintf(stderr, "lost the sound server: %s; the show goes on in silence\n",
                pa_strerror(pa_context_errno(context)));
 }
 
 void onContextState(pa_context* c, void*) {
-  if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(c))) sayLost();
+  if (musicPlaying && !PA_CONTEXT_IS_GOOD(pa_context_get_state(c))) sayLost();
   pa_threaded_mainloop_signal(mainloop, 0);
 }
 void onStreamState(pa_stream* s, void*) {
-  if (!PA_STREAM_IS_GOOD(pa_stream_get_state(s))) sayLost();
+  if (musicPlaying && !PA_STREAM_IS_GOOD(pa_stream_get_state(s))) sayLost();
   pa_threaded_mainloop_signal(mainloop, 0);
 }
 void signalAfterTiming(pa_stream*, int, void*) { pa_threaded_mainloop_signal(mainloop, 0); }
@@ -381,6 +381,8 @@ void playPulseMusic(SDL_RWops* file, const char* fileName) {
   if (!measured) {
     if (startTimedOut) {
       sayNotAnswering();
+    } else if (ready) {
+      sayLost();
     } else {
       std::fprintf(stderr, "no audio device, playing in silence: %s\n",
                    pa_strerror(pa_context_errno(context)));

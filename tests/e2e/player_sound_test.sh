@@ -117,9 +117,10 @@ end_with_escape "$PLAYER_PID"; status=$?
 check "Escape ends the show with status 0 (cut short, PulseAudio)" test $status -eq 0
 check "nothing on stderr (cut short, PulseAudio)" test ! -s "$work/cut-short/stderr"
 
-# The server killed during the show: the player says so once, and the show goes on.
+# The server killed during the show (the start waits for it 3 s at most): the player says so
+# once, and the show goes on.
 check "player starts (server killed)" start_player server-killed stream_on_sink
-sleep 1
+sleep 4
 kill -KILL "$PULSE_PID"
 wait "$PULSE_PID" 2>/dev/null
 PULSE_PID=
