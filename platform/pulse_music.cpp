@@ -259,10 +259,12 @@ bool measurePlaying(std::int64_t& streamFrame) {
   if (!op) return false;
   while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && waitForServer()) {
   }
-  if (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_operation_cancel(op);
+  // Unanswered, the report at hand is an older one.
+  const bool answered = pa_operation_get_state(op) == PA_OPERATION_DONE;
+  if (!answered) pa_operation_cancel(op);
   pa_operation_unref(op);
   Heard now;
-  if (!heardNow(stream, now) || now.streamFrame == 0) return false;
+  if (!answered || !heardNow(stream, now) || now.streamFrame == 0) return false;
   streamFrame = now.streamFrame;
   return true;
 }
