@@ -121,8 +121,7 @@ check "nothing on stderr (cut short, PulseAudio)" test ! -s "$work/cut-short/std
 # once, and the show goes on.
 check "player starts (server killed)" start_player server-killed stream_on_sink
 sleep 4
-kill -KILL "$PULSE_PID"
-wait "$PULSE_PID" 2>/dev/null
+{ kill -KILL "$PULSE_PID" && wait "$PULSE_PID"; } 2>/dev/null  # bash would say "Killed"
 PULSE_PID=
 check "the server's loss is said" until_within 10 said_so "$work/server-killed"
 sleep 1
