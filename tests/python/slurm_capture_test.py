@@ -581,6 +581,7 @@ class RunTest(unittest.TestCase):
         work = [name for name in os.listdir(".") if name.startswith("show.mp4.slurm-")]
         self.assertEqual(len(work), 1)
         self.assertEqual(sorted(os.listdir(work[0])), [".slurm-capture", ".slurm-capture.lock", "logs"])
+        self.assertFalse(os.path.exists(".show.mp4.slurm-capture"))
 
     def test_a_scancel_that_fails_is_said_with_the_job_ids(self):
         cluster = FakeCluster(self, self.finishing())
@@ -591,6 +592,9 @@ class RunTest(unittest.TestCase):
         cluster.on_sleep = interrupt
         self.assertEqual(self.run_script(cluster, "--shards", "4", "--no-audio", "--out", "show.mp4"), 143)
         self.assertSaid("could not cancel jobs 100 101 102: scancel: error: refused for this test")
+        # Those jobs may still write the video: the next run to it waits for them.
+        with open(".show.mp4.slurm-capture") as jobs:
+            self.assertEqual(jobs.read(), "jobs: 100 101 102\n")
 
     def test_a_resumed_run_renders_only_the_shards_whose_segments_are_missing_or_differ(self):
         os.makedirs("work")
