@@ -33,17 +33,28 @@
     document.body.classList.remove('playing');
   };
 
-  // The module ended (a failed fetch of index.wasm, memory it could not have, a fault): said
-  // on the page. From file:// the three files cannot load at all.
-  Module.onAbort = (what) => {
-    if (location.protocol === 'file:') {
+  // The module ended or never started (index.wasm not fetched, memory it could not have, a
+  // fault in the show's code): said on the page in one line. From file:// the three files
+  // cannot load at all.
+  let initialized = false;
+  function moduleEnded(what) {
+    if (!initialized && location.protocol === 'file:') {
       Module.onFailure('This page needs a web server: a browser does not load its index.wasm from file://. ' +
                        'Serve its folder (python3 -m http.server --bind 127.0.0.1) or open nightshow.html, ' +
                        'the page in one file.');
     } else {
-      Module.onFailure('The show stopped: ' + String(what).split('\n')[0]);
+      const reason = what && what.message ? what.message : String(what);
+      Module.onFailure((initialized ? 'The show stopped: ' : 'The page could not load: ') + reason.split('\n')[0]);
     }
-  };
+  }
+  Module.onAbort = moduleEnded;
+  // A browser hides the failed fetch of a page from file:// from its script, so that case is
+  // told by the script's own address: index.js beside index.html (nightshow.html carries it
+  // inline, with the module, and opens from the disk).
+  const scriptFile = document.currentScript && document.currentScript.src;
+  if (location.protocol === 'file:' && scriptFile) setTimeout(() => moduleEnded('index.wasm from file://'));
+  window.addEventListener('unhandledrejection', (event) => moduleEnded(event.reason));
+  window.addEventListener('error', (event) => moduleEnded(event.error || event.message));
 
   const call = (name, args) =>
     Module.ccall(name, 'number', args.map(() => 'number'), args, { async: true });
@@ -80,6 +91,7 @@
       return page.still;
     };
     Module.onRuntimeInitialized = () => {
+      initialized = true;
       const parsed = Module.ccall('nightshow_parse_still', 'number', ['string', 'string'],
                                   [params.get('beat') || '', params.get('size') || '']);
       if (parsed !== 0) {
@@ -340,6 +352,7 @@
     });
     fetchMusic();
     Module.onRuntimeInitialized = () => {
+      initialized = true;
       call('nightshow_check', []).then((status) => {
         if (status !== 0) return;
         page.state = 'ready';
