@@ -14,6 +14,10 @@ if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   exit 77
 fi
 
+# When the page moves its music, from series of readings (no browser needed).
+node "$here/music_hold_test.js" >"$work/music_hold.log" 2>&1
+check "the music moves only when readings agree, by a nudge or a faded jump" test $? -eq 0 || cat "$work/music_hold.log" >&2
+
 "$SOURCE_DIR/scripts/build-web" --werror --single-file --out "$BUILD_DIR/web" >"$work/build.log" 2>&1
 status=$?
 check "scripts/build-web builds the page" test $status -eq 0
