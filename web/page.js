@@ -112,7 +112,7 @@
                   // what is heard: `position` at context time `contextTime`, going on at `rate`
                   // until context time `until`, at 1 after it
                   anchor: null, hold: MusicHold.create(), problem: '', generation: 0,
-                  starts: 0, nudges: 0, jumps: 0, worst: 0 };
+                  starts: 0, nudges: 0, jumps: 0, worst: 0, moves: [] };
   page.music = music;
   const kMusicFile = 'Vantorel.mp3';
 
@@ -225,6 +225,7 @@
     music.worst = Math.max(music.worst, Math.abs(error));
     const move = MusicHold.judge(music.hold, now / 1000, error);
     if (!move) return;
+    if (music.moves.length < 100) music.moves.push({ clock: clockAt(now), kind: move.kind, by: move.by });
     if (move.kind === 'nudge') {
       nudge(move);
       music.nudges += 1;
@@ -263,7 +264,8 @@
   };
 
   // For tests: the show's clock and the music heard at one instant, the moves so far (nudges of
-  // the rate and faded jumps) and the worst error the hold read since the page opened.
+  // the rate and faded jumps; the first hundred in page.music.moves) and the worst error the
+  // hold read since the page opened.
   page.musicSync = () => {
     const now = performance.now();
     return { clock: clockAt(now), heard: music.playing ? heardAt(now) : null, starts: music.starts,

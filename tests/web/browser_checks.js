@@ -157,7 +157,7 @@ async function checkLoadingAndPlay(browser) {
   await stateIs(page, ['playing'], 10000);
   await stateIs(page, ['ready'], 120000);
   check('the end of the show returns to the start screen',
-        await page.evaluate(() => window.nightshow.lastEnd === 'end' && window.nightshow.runs === 3 &&
+        await page.evaluate(() => window.nightshow.lastEnd === 'end' && window.nightshow.runs === 5 &&
           getComputedStyle(document.getElementById('start')).display !== 'none'));
   await page.close();
 }
