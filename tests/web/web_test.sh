@@ -14,6 +14,10 @@ if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   exit 77
 fi
 
+# When the page moves its music, from series of readings (no browser needed).
+node "$here/music_hold_test.js" >"$work/music_hold.log" 2>&1
+check "the music moves only when readings agree, by a nudge or a faded jump" test $? -eq 0 || cat "$work/music_hold.log" >&2
+
 "$SOURCE_DIR/scripts/build-web" --werror --single-file --out "$BUILD_DIR/web" >"$work/build.log" 2>&1
 status=$?
 check "scripts/build-web builds the page" test $status -eq 0
@@ -29,11 +33,12 @@ if ! cmp -s "$here/package-lock.json" "$driver/package-lock.json" || [ ! -d "$dr
   check "the browser driver installs from its lock file" test $? -eq 0 || cat "$work/npm.log" >&2
 fi
 
-# The site: the page with a half-minute tone as its music, and beside it the page without one.
+# The site: the page with a half-minute tone as its music, and beside it the page without one
+# and the page with an mp3 that does not decode.
 site="$work/site"
-mkdir -p "$site/silent"
-cp "$BUILD_DIR"/web/index.{html,js,wasm} "$site/"
-cp "$BUILD_DIR"/web/index.{html,js,wasm} "$site/silent/"
+mkdir -p "$site/silent" "$site/undecodable"
+for dir in "$site" "$site/silent" "$site/undecodable"; do cp "$BUILD_DIR"/web/index.{html,js,wasm} "$dir/"; done
+printf 'not an mp3 %.0s' {1..2000} >"$site/undecodable/Vantorel.mp3"
 ffmpeg -loglevel error -f lavfi -i "sine=frequency=220:duration=30" -b:a 64k "$site/Vantorel.mp3"
 check "the test's music is made" test -s "$site/Vantorel.mp3"
 
@@ -55,7 +60,7 @@ rm -rf "$evidence"
 mkdir -p "$evidence"
 NODE_PATH="$driver/node_modules" WORK_DIR="$work" timeout 1500 \
   node "$here/browser_checks.js" "http://127.0.0.1:$port" "$SOURCE_DIR/tests/reference-frames" "$evidence" \
-  "file://$BUILD_DIR/web/nightshow.html" |
+  "file://$BUILD_DIR/web/nightshow.html" "file://$BUILD_DIR/web/index.html" |
   tee "$evidence/checks.txt"
 check "every browser check passes" test "${PIPESTATUS[0]}" -eq 0
 finish_checks
