@@ -5,7 +5,6 @@ real cluster run is tests/e2e/slurm_capture_test.sh.
 
   python3 -m unittest discover -s tests/python -p '*_test.py'
 """
-import contextlib
 import fcntl
 import importlib.machinery
 import importlib.util
