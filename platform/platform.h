@@ -64,6 +64,7 @@ bool escapePressed();
 
 // The signal (SIGINT, SIGTERM or SIGHUP) that asked the show to end, or 0. A second one while the
 // first is still pending ends the process at once.
+// Always 0 in the browser, which has no signals: a page is ended by closing it.
 int stopSignal();
 
 // Opens the user's sound server where one answers (else the default audio device, through SDL,
@@ -89,6 +90,8 @@ void startMusic(const char* fileName);
 // Escape (pressed, or held since before the window appeared) and gives the mode back over a
 // connection of its own; on Wayland and a console's KMS it reads the stop signals only, and
 // Escape waits for the scope's end.
+// In the browser this does nothing: a page cannot block, no other thread watches, and the
+// browser stays responsive in its own process; Escape is read after the work ends.
 class LongDriverWork {
  public:
   LongDriverWork();

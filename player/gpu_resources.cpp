@@ -54,4 +54,9 @@ void createRenderTargets(GpuState& gpu) {
   }
 }
 
+void deleteRenderTargets(GpuState& gpu) {
+  glDeleteFramebuffers(show::kRenderTargetCount, &gpu.framebuffers[1]);
+  glDeleteTextures(show::kTextureCount, gpu.textures);
+}
+
 }  // namespace player

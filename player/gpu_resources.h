@@ -17,4 +17,7 @@ void buildProgram(GpuState& gpu, int programIndex);
 // label for graphics debuggers, as the passes get debug groups by name.
 void createRenderTargets(GpuState& gpu);
 
+// Deletes what createRenderTargets made, so that it can make them again at another size.
+void deleteRenderTargets(GpuState& gpu);
+
 }  // namespace player

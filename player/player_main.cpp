@@ -11,7 +11,8 @@ namespace player {
 void runPlayer(const platform::DisplayRequest& request, std::uint32_t showStartMilliseconds) {
   platform::Display display;
   if (!platform::openDisplay(request, display)) platform::exitProcess(1);
-  GlRuntime runtime(display.width, display.height);
+  GlRuntime runtime;
+  runtime.setScreen(display.width, display.height);
   float loadProgress = 0.0f;
   if (const auto startTick = runLoadingSequence(runtime, loadProgress))
     runFrameLoop(runtime, *startTick - showStartMilliseconds);

@@ -1,13 +1,14 @@
 // What the start-up sequence and the frame loop call out to: the clock, the loading bar,
 // the GPU builders, the renderer, the music, the message queue, presentation and the request to
-// end the show. The player implements it over the platform layer and GL (gl_runtime.h); tests
+// end the show. Every backend's player implements it over the platform layer and GL (gl_runtime.h); tests
 // implement it with fakes to drive the sequence and the loop on a made-up clock.
 //
 // The request to end is read between loading frames and between presented frames only. The
 // long work in between (program builds, render targets, first draws, every frame drawn and
-// presented, the music's start) cannot be cut short from this thread: the desktop player leaves
-// Escape and the signals to the platform's watch meanwhile (platform::LongDriverWork), which
-// ends the process itself.
+// presented, the music's start) cannot be cut short from this thread: the players leave Escape
+// and the signals to the platform's watch meanwhile (platform::LongDriverWork), which ends the
+// process itself. A page cannot end the browser's work on a draw already queued: Escape pressed
+// meanwhile is read at the next loading or presented frame.
 #pragma once
 
 #include <cstdint>

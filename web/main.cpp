@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "platform/web_canvas.h"
 #include "player/curves.h"
+#include "player/gl_runtime.h"
 #include "player/show_sequence.h"
 #include "show/passes.h"
 #include "show/timeline.h"
@@ -22,7 +23,6 @@
 #include "tools/showtool/core/show_time.h"
 #include "web/size_limits.h"
 #include "web/still_frame.h"
-#include "web/web_runtime.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ EM_JS(void, pageStillRequest, (double beats, int width, int height), {
 });
 // clang-format on
 
-web::WebRuntime runtime;
+player::GlRuntime runtime;
 std::unique_ptr<web::StillRenderer> stills;
 int stillWidth = 0, stillHeight = 0;
 
