@@ -1,18 +1,37 @@
-// The platform seam: window, GL context, clock, keys, presentation and music, over SDL2,
-// SDL2_mixer and libepoxy. Nothing above this layer includes SDL.
+// The platform seam: window, GL context, clock, keys, presentation and music. Nothing above
+// this layer includes a window system's or an audio library's headers. One backend builds per
+// kind of build, each in a folder of its own:
+//
+//   sdl/    Linux desktops: SDL2, SDL2_mixer, PulseAudio, Xlib and libepoxy. The display, window,
+//           context and exit in sdl_video.cpp (the window and context the preview shares in
+//           show_window.cpp); messages, keys, the clock and the watch over long driver work in
+//           sdl_input.cpp (its own X11 connection in x11_watch.cpp); the music in sdl_audio.cpp
+//           and pulse_music.cpp. Only this backend has openOffscreen() (showtool, the GL tests)
+//           and the preview's seam (preview.h).
+//   web/    the page (Emscripten): a canvas with a WebGL2 context (web_canvas.h adds what only a
+//           page needs), performance.now(), presentation as a wait for the next animation frame,
+//           the music handed to the page's script. A page cannot block and has no signals:
+//           LongDriverWork does nothing and stopSignal() is always 0; leaving fullscreen asks the
+//           show to end as Escape does.
+//   win32/  Windows: a borderless window of the system's "Static" class over the whole screen, a
+//           legacy WGL context, the tick count, the keyboard's asynchronous state,
+//           ChangeDisplaySettings for the 720p mode, the music decoded by the ACM and played
+//           through waveOut. A failure to open the display is told in a message box (and on
+//           stderr where there is one); Ctrl+C or a console's close ends the process from the
+//           console's thread, so stopSignal() is always 0; the watch during long driver work
+//           reads Escape.
+//
+// Beside them, pieces that call no backend's libraries: the music's step keeping
+// (music_step.h, music_heard.h), the watch's thread (busy_watch.h), the stop signals' handling
+// (stop_signals.h, POSIX) and the opening of regular files only (regular_file.h).
 //
 //   platform::Display display;
 //   if (!platform::openDisplay({.switchTo720p = false}, display)) return 1;  // says why on stderr
-//   ... GL calls through player/gl_api.h (libepoxy) ...
+//   ... GL calls through player/gl_api.h ...
 //   platform::present();
 //
-// The player uses exactly these operations; showtool and the GL tests use openOffscreen().
-// The display, window, context and exit are in sdl_video.cpp (the window and context the
-// preview shares in show_window.cpp); messages, keys, the clock and the watch over long
-// driver work in sdl_input.cpp (the watch's thread in busy_watch.cpp, its own X11 connection
-// in x11_watch.cpp); signals in stop_signals.cpp; the music in sdl_audio.cpp (kept up with the
-// clock by music_step.cpp). The preview's window, events and music are a seam of their own:
-// preview.h.
+// The players and the page use exactly these operations, through one runtime
+// (player/gl_runtime.h).
 #pragma once
 
 #include <cstdint>

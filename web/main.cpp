@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/web_canvas.h"
+#include "platform/web/web_canvas.h"
 #include "player/curves.h"
 #include "player/gl_runtime.h"
 #include "player/show_sequence.h"

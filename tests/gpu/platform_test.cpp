@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "platform/show_window.h"
+#include "platform/sdl/show_window.h"
 #include "tests/support/gl_rig.h"
 
 namespace {

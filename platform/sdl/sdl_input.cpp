@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "platform/busy_watch.h"
-#include "platform/display_lost.h"
 #include "platform/platform.h"
-#include "platform/x11_watch.h"
+#include "platform/sdl/display_lost.h"
+#include "platform/sdl/x11_watch.h"
 
 namespace platform {
 namespace {

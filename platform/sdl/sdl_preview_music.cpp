@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "platform/held_stderr.h"
 #include "platform/preview.h"
+#include "platform/sdl/held_stderr.h"
 
 namespace platform::preview {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "platform/preview.h"
-#include "platform/show_window.h"
-#include "platform/x11_connection_lost.h"
+#include "platform/sdl/show_window.h"
+#include "platform/sdl/x11_connection_lost.h"
 
 namespace platform::preview {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/x11_watch.h"
+#include "platform/sdl/x11_watch.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>

@@ -1,4 +1,4 @@
-#include "platform/show_window.h"
+#include "platform/sdl/show_window.h"
 
 #include <epoxy/gl.h>
 

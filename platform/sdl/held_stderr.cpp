@@ -1,4 +1,4 @@
-#include "platform/held_stderr.h"
+#include "platform/sdl/held_stderr.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

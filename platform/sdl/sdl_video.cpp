@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/display_lost.h"
 #include "platform/platform.h"
-#include "platform/show_window.h"
+#include "platform/sdl/display_lost.h"
+#include "platform/sdl/show_window.h"
+#include "platform/sdl/x11_connection_lost.h"
+#include "platform/sdl/x11_watch.h"
 #include "platform/stop_signals.h"
-#include "platform/x11_connection_lost.h"
-#include "platform/x11_watch.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/pulse_music.h"
+#include "platform/sdl/pulse_music.h"
 
 #include <SDL_timer.h>
 #include <mpg123.h>
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/held_stderr.h"
 #include "platform/music_heard.h"
 #include "platform/music_step.h"
+#include "platform/sdl/held_stderr.h"
 
 namespace platform {
 namespace {

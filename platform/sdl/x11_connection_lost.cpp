@@ -1,4 +1,4 @@
-#include "platform/x11_connection_lost.h"
+#include "platform/sdl/x11_connection_lost.h"
 
 #include <X11/Xlib.h>
 #include <unistd.h>

@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/held_stderr.h"
 #include "platform/music_step.h"
 #include "platform/platform.h"
-#include "platform/pulse_music.h"
 #include "platform/regular_file.h"
+#include "platform/sdl/held_stderr.h"
+#include "platform/sdl/pulse_music.h"
 
 namespace platform {
 namespace {
