@@ -223,6 +223,13 @@ async function checkShowings(browser) {
   const differences = beats.map((beat, i) => 'beat ' + beat + ': ' + frames.maxDifference(first[i], again[i]));
   check('a showing after one that reached scene 10 draws the first\'s frames',
         beats.every((beat, i) => frames.maxDifference(first[i], again[i]) === 0), differences.join(', '));
+
+  // A fault that ends the module's call (here a frame past the show's end, which the show's
+  // code refuses by throwing) is said on the page.
+  await page.evaluate(() => { window.nightshow.rehearseFrame(300); });
+  await stateIs(page, ['failed'], 10000).catch(() => {});
+  const ended = await page.evaluate(() => window.nightshow.state + ': ' + document.getElementById('message').textContent);
+  check('an abort of the module is said on the page', /^failed: The show stopped: /.test(ended), ended);
   await page.close();
 }
 
