@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The show's page in a real browser: builds it with scripts/build-web, serves it with Python's
-# static server on 127.0.0.1, and runs tests/web/browser_checks.js in headless Chromium
-# (puppeteer-core from the lock file beside it). Screenshots and the frame table are left in
+# The show's page in a real browser: brings it up to date with scripts/build-web (./test has
+# built it already, as a build stage sharing the other trees' -j and compiler cache), serves it
+# with Python's static server on 127.0.0.1, and runs tests/web/browser_checks.js in headless
+# Chromium (puppeteer-core from the lock file beside it). Screenshots and the frame table are left in
 # $BUILD_DIR/web-evidence/. Skips (77) only where this machine cannot have the browser.
 set -u
 source "$SOURCE_DIR/tests/e2e/common.sh"
