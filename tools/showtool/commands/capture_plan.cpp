@@ -18,7 +18,7 @@ namespace {
 int parseCrf(const std::string& text) {
   if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos ||
       std::stoi(text) > 51) {
-    throw ToolError("--crf \"" + text + "\": expected a whole number from 0 (lossless) to 51");
+    throw UsageError("--crf \"" + text + "\": expected a whole number from 0 (lossless) to 51");
   }
   return std::stoi(text);
 }
@@ -35,15 +35,15 @@ std::string framesAndCount(const CaptureSpan& span) {
 // A shard's segment must be something showtool join can take.
 void refuseUnjoinableSegment(const CaptureOptions& options, const CapturePlan& plan) {
   if (!endsWith(options.out, kSegmentExtension)) {
-    throw ToolError("--shard writes an MP4 segment for showtool join: give --out NAME.mp4");
+    throw UsageError("--shard writes an MP4 segment for showtool join: give --out NAME.mp4");
   }
   if (!options.music.audio.empty())
-    throw ToolError("--shard writes video only: give --audio to showtool join");
+    throw UsageError("--shard writes video only: give --audio to showtool join");
   // An MP4 cannot hold an empty video stream, so such a shard could not be joined.
   if (plan.part.frameCount == 0) {
     const std::string frames = std::to_string(plan.span.frameCount);
-    throw ToolError(shardPhrase(*plan.shard) + " holds none of the span's " + frames +
-                    " frames: use at most " + frames + " shards");
+    throw UsageError(shardPhrase(*plan.shard) + " holds none of the span's " + frames +
+                     " frames: use at most " + frames + " shards");
   }
   buildIdentity();  // a build that cannot identify itself fails before rendering
 }
@@ -76,8 +76,8 @@ std::string nullOr(const std::string& text) { return text.empty() ? "null" : jso
 
 CapturePlan planCapture(const CaptureOptions& options) {
   const bool toFrames = !options.frames.empty();
-  if (toFrames == !options.out.empty()) throw ToolError("give exactly one of --out FILE and --frames DIR");
-  if (options.json && !options.dryRun) throw ToolError("--json prints the plan: give it with --dry-run");
+  if (toFrames == !options.out.empty()) throw UsageError("give exactly one of --out FILE and --frames DIR");
+  if (options.json && !options.dryRun) throw UsageError("--json prints the plan: give it with --dry-run");
   CapturePlan plan;
   plan.size = parseSize(options.size, "--size");
   const FrameRate rate = parseFrameRate(options.fps, "--fps");
@@ -99,7 +99,7 @@ CapturePlan planCapture(const CaptureOptions& options) {
   switch (plan.output) {
     case CaptureOutput::kFrames:
       if (!options.music.audio.empty())
-        throw ToolError("--audio is for videos (--out); --frames writes pictures only");
+        throw UsageError("--audio is for videos (--out); --frames writes pictures only");
       break;
     case CaptureOutput::kSegment:
       refuseUnjoinableSegment(options, plan);
@@ -112,7 +112,7 @@ CapturePlan planCapture(const CaptureOptions& options) {
       break;
   }
   if (options.keepExisting && plan.output != CaptureOutput::kSegment) {
-    throw ToolError("--keep-existing is for a shard's segment: give --shard K/N and --out NAME.mp4");
+    throw UsageError("--keep-existing is for a shard's segment: give --shard K/N and --out NAME.mp4");
   }
   refuseOverlappingFiles({{toFrames ? "--frames" : "--out", plan.outPath}},
                          {{"the soundtrack", plan.music.path}});
