@@ -1,6 +1,8 @@
 #include "tools/showtool/commands/capture_plan.h"
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "tools/showtool/core/build_identity.h"
@@ -10,6 +12,7 @@
 #include "tools/showtool/core/wording.h"
 #include "tools/showtool/media/segment_file.h"
 #include "tools/showtool/media/segment_match.h"
+#include "tools/showtool/render/memory_budget.h"
 #include "tools/showtool/system/output.h"
 
 namespace showtool {
@@ -142,6 +145,7 @@ void printPlanText(const CapturePlan& plan) {
       }
     }
   }
+  if (plan.rendersFrames()) std::printf("memory: %s\n", memoryNote(plan.size).c_str());
   if (plan.keepExisting) {
     std::printf("out: %s\n", plan.keepsOutput() ? "kept, it holds this shard already"
                                                 : ("to render, " + plan.mismatch).c_str());
@@ -180,7 +184,9 @@ void printPlanJson(const CapturePlan& plan) {
             ", \"reason\": " + jsonString(plan.keepsOutput() ? "it holds this shard already" : plan.mismatch);
   }
   json += "}, \"audio\": {\"path\": " + nullOr(plan.music.path) +
-          ", \"source\": " + jsonString(plan.musicSource) + ", \"note\": " + nullOr(plan.musicNote) + "}}";
+          ", \"source\": " + jsonString(plan.musicSource) + ", \"note\": " + nullOr(plan.musicNote) + "}";
+  json += ", \"memory\": {\"render_bytes\": " + std::to_string(std::llround(renderBytesFor(plan.size))) +
+          ", \"note\": " + jsonString(memoryNote(plan.size)) + "}}";
   std::printf("%s\n", json.c_str());
 }
 
