@@ -96,12 +96,12 @@ rm -f Vantorel.mp3 silent.mp4 silent.err
 for size in 16x9 4096x4096 16384x16384; do
   check "a dry run at $size leaves memory to where the frames are rendered" \
     grep -qE "^memory: the render targets take about [0-9.]+ GB; memory and the GL driver's limits are judged where the frames are rendered( \(this machine, with [0-9.]+ GB, could not\))?$" \
-    <("$showtool" capture "${span[@]}" --size "$size" --out v.mp4 --no-audio --dry-run)
+    <("$showtool" capture --fps 10 --from 10 --to 11 --size "$size" --out v.mp4 --no-audio --dry-run)
   check "... and in JSON at $size" python3 -c "
 import json, sys
 m = json.loads(sys.stdin.read())['memory']
 assert m['render_bytes'] > 0 and 'judged where the frames are rendered' in m['note'], m" \
-    < <("$showtool" capture "${span[@]}" --size "$size" --out v.mp4 --no-audio --dry-run --json)
+    < <("$showtool" capture --fps 10 --from 10 --to 11 --size "$size" --out v.mp4 --no-audio --dry-run --json)
 done
 for size in 16384x16384 12000x9000; do
   (ulimit -v 4000000 && timeout 60 "$showtool" textures --size "$size" --out tex >/dev/null 2>tex.err)
