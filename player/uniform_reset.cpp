@@ -1,5 +1,6 @@
 #include "player/uniform_reset.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "player/gl_dialect.h"
@@ -9,10 +10,10 @@ namespace {
 
 // Sets `count` elements of the uniform at `location` to zero, as its type takes them.
 void setZero(GLint location, GLenum type, GLsizei count) {
-  static const std::vector<GLfloat> zeros(16 * 64, 0.0f);
-  static const std::vector<GLint> intZeros(4 * 64, 0);
-  static const std::vector<GLuint> uintZeros(4 * 64, 0u);
-  if (count > 64) count = 64;  // no program of the show declares a longer array
+  const auto n = static_cast<std::size_t>(count);
+  const std::vector<GLfloat> zeros(16 * n, 0.0f);  // enough for count 4x4 matrices
+  const std::vector<GLint> intZeros(4 * n, 0);
+  const std::vector<GLuint> uintZeros(4 * n, 0u);
   switch (type) {
     case GL_FLOAT:
       glUniform1fv(location, count, zeros.data());

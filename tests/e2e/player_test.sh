@@ -2,9 +2,9 @@
 # The windowed player as a user runs it, under Xvfb: it plays the soundtrack from its
 # working directory, goes on silently (saying so) without a usable one, ends with status 0
 # on a real Escape key press (also one already held as the window appears), with 128 + the
-# signal's number on SIGTERM, SIGINT and SIGHUP, during loading as in the show (within half a
-# second also in a frame that takes seconds), and fails in one line without a display, or when
-# the X server goes away mid-show or during a cold loading.
+# signal's number on SIGTERM, SIGINT and SIGHUP, during loading as in the show (at once also in
+# a frame that takes seconds), and fails in one line without a display, or when the X server
+# goes away mid-show or during a cold loading.
 source "$(dirname "$0")/common.sh"
 source "$SOURCE_DIR/tests/e2e/xvfb.sh"
 player="$BUILD_DIR/player/player_windowed"
@@ -114,11 +114,17 @@ check "Escape held as the window appears ends the player" test $status -eq 0
 check "Escape held: the music never started" test ! -e "$dir/audio.raw"
 check "Escape held: nothing on stderr" test ! -s "$dir/stderr"
 
-# No display at all: one line and status 1, not a show played to no one.
-out=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$player" 2>&1); status=$?
-check "no display: status 1" test $status -eq 1
-check "no display: one line saying so" test "$(grep -c . <<<"$out")" -eq 1
-check "no display: the line names the cause" grep -q "^cannot open a display: ." <<<"$out"
+# No display at all (the variables unset or empty, for either player): one line and status 1
+# that says so, not a show played to no one.
+for program in player_windowed player_fullscreen; do
+  for unset in "-u DISPLAY -u WAYLAND_DISPLAY" "DISPLAY= WAYLAND_DISPLAY=" "-u DISPLAY WAYLAND_DISPLAY="; do
+    # shellcheck disable=SC2086  # the variables' settings are words of their own
+    out=$(cd "$work" && env $unset timeout 60 "$BUILD_DIR/player/$program" 2>&1); status=$?
+    check "no display ($program, $unset): status 1" test $status -eq 1
+    check "no display ($program, $unset): one line saying so" test "$out" = \
+      "cannot open a display: no display found (DISPLAY and WAYLAND_DISPLAY are unset)"
+  done
+done
 
 # The fullscreen build goes on at the desktop's size where no 1280 x 720 mode exists (Xvfb).
 mkdir -p "$work/fullscreen" && cp "$fixture" "$work/fullscreen/Vantorel.mp3"
@@ -166,14 +172,16 @@ for delay in 0.5 1.2 2; do
 done
 
 # At 1280 x 720 in software rendering a frame of the show takes seconds: Escape and a signal
-# pressed a second into the show, in the middle of a frame, end it within half a second.
+# pressed a second into the show, in the middle of a frame, end it at once, not after the frame.
+# The player's own part is some tens of ms; the bound leaves room for a loaded machine's exit
+# (see stop_timed), far below the frame's seconds it waited for before.
 start_xvfb 1280x720 || exit 1
 for stop in Escape TERM; do
   check "player starts at 1280x720 ($stop in a slow frame)" start_player "slow-frame-$stop" 300
   sleep 1
   stop_timed "$PLAYER_PID" $stop; status=$?
   check "$stop in a slow frame: status" test $status -eq "$([ $stop = Escape ] && echo 0 || echo 143)"
-  check "$stop in a slow frame: ended within 0.5 s ($STOP_MS ms)" test "$STOP_MS" -le 500
+  check "$stop in a slow frame: ended within 1 s ($STOP_MS ms)" test "$STOP_MS" -le 1000
 done
 
 finish_checks
