@@ -13,9 +13,9 @@
 #include "platform/web_canvas.h"
 #include "player/curves.h"
 #include "player/show_sequence.h"
+#include "player/show_time.h"
 #include "show/passes.h"
 #include "show/timeline.h"
-#include "tools/showtool/core/show_time.h"
 #include "web/still_frame.h"
 #include "web/web_runtime.h"
 
@@ -69,7 +69,7 @@ EMSCRIPTEN_KEEPALIVE int nightshow_play(double fromMilliseconds) {
   pageShowClock(static_cast<double>(origin));
   const player::ShowEnd end = player::runFrameLoop(runtime, origin);
   platform::stopMusic();
-  return end == player::ShowEnd::TimelineOver ? 0 : 1;
+  return end == player::ShowEnd::kTimelineOver ? 0 : 1;
 }
 
 // The first call loads at width x height; later calls draw later (or equal) beats at that size.
@@ -92,7 +92,7 @@ EMSCRIPTEN_KEEPALIVE int nightshow_still(double beats, int width, int height, do
                                                            .turn = static_cast<float>(turn),
                                                            .nudge = nudge,
                                                            .dropped = static_cast<unsigned>(dropped)});
-  const int scene = player::findScene(showtool::timeAtBeat(beats).beats);
+  const int scene = player::findScene(player::timeNearestBeat(beats).beats);
   pageStill(pixels.data(), width, height, show::ScenePassList[scene] == show::kWaterPassList);
   return 0;
 }

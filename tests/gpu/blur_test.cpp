@@ -127,7 +127,7 @@ TEST(Downsample, BloomLevelsOfA1280By720Screen) {
   for (int level = 0; level < 6; ++level) {
     const show::PassDesc& pass = show::PassTable[kDownsamplePasses[level]];
     EXPECT_EQ(pass.programIndex, 12);
-    const show::TargetSize size = show::renderTargetSize(pass.targetSlot - 1, 1280, 720);
+    const show::TargetSize size = show::slotSize(pass.targetSlot, 1280, 720);
     EXPECT_EQ(size.width, kLevels[level].width) << "level " << level + 1;
     EXPECT_EQ(size.height, kLevels[level].height) << "level " << level + 1;
     EXPECT_LE(2 * size.width, source.width);
