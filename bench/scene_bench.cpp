@@ -41,11 +41,7 @@ player::GpuState& showAt(int width, int height) {
   auto [it, created] = states.try_emplace({width, height});
   player::GpuState& gpu = it->second;
   if (created) {
-    rig::ensureContext();
-    gpu.screenWidth = width;
-    gpu.screenHeight = height;
-    for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu, i);
-    player::createRenderTargets(gpu);
+    rig::buildShow(gpu, width, height);
     player::renderFrame(gpu, 0.0f, 0.0f, player::FrameMode::kWarmUp);
   }
   return gpu;

@@ -14,7 +14,7 @@ namespace player {
 void buildProgram(GpuState& gpu, int programIndex) {
   // A failed build still yields a usable name, which the show keeps so that a broken program
   // degrades the picture instead of the run.
-  const GLuint program = buildFragmentProgram(showProgramFragments(programIndex));
+  const GLuint program = buildFragmentProgram(show::programFragments(programIndex));
   gpu.programs[programIndex] = program;
   char what[32];
   std::snprintf(what, sizeof what, "program %d", programIndex);
