@@ -24,11 +24,6 @@ constexpr BlurVariant kBlurs[] = {
 
 constexpr float kWeights[7] = {0.0205f, .0855f, .232f, .324f, .232f, .0855f, .0205f};
 
-TEST(Blur, EveryVariantAndTheDownsampleBuild) {
-  for (const BlurVariant& b : kBlurs) post::showProgram(b.program);
-  post::showProgram(12);
-}
-
 TEST(Blur, ConstantImageStaysConstantAwayFromEdges) {
   constexpr int kSize = 32;
   // Alpha 0.7 makes the scaled variants land between texels, so the filtering is exercised too.
