@@ -172,6 +172,10 @@ class SbatchOptionsTest(unittest.TestCase):
                                                                    + lowercase.upper()]
             probes += [[f"--{name}"] for name in farm.SBATCH_OPTION_KINDS]
             probes += [[f"--{name}=1"] for name, kind in farm.SBATCH_OPTION_KINDS.items() if kind != "required"]
+            # Every abbreviation of the options the run sets, spelt so that sbatch names what it read.
+            abbreviations = {f"--{name[:length]}" + ("" if farm.SBATCH_OPTION_KINDS[name] == "required" else "=1"): name
+                             for name in farm.SET_BY_THE_RUN for length in range(1, len(name))}
+            probes += [[spelling] for spelling in abbreviations]
             with concurrent.futures.ThreadPoolExecutor(4) as pool:
                 answers = dict(zip(map(tuple, probes), pool.map(run, probes)))
 
@@ -194,6 +198,12 @@ class SbatchOptionsTest(unittest.TestCase):
                         self.assertNotIn("requires an argument", sbatch(f"--{name}"))
                         refused = f"option '--{name}' doesn't allow an argument"
                         self.assertEqual(refused in sbatch(f"--{name}=1"), kind == "none")
+            for spelling, name in abbreviations.items():
+                with self.subTest(spelling=spelling):
+                    read = re.search(r"option '--([a-z-]+)' (requires|doesn't allow) an argument", sbatch(spelling))
+                    given = spelling[2:].split("=")[0]
+                    self.assertEqual(read.group(1) if read else None, farm.sbatch_long_option(given))
+                    self.assertIn(farm.sbatch_long_option(given), (name, None))
             for letter in lowercase + lowercase.upper():
                 with self.subTest(letter=letter):
                     kind = farm.sbatch_short_option(letter)
