@@ -2,7 +2,7 @@
 // dialect's set-up after the link (the initialisers' values in WebGL). A program built once and
 // kept over several showings of a page then starts each showing as a fresh page's does.
 //
-//   web::resetUniforms(gpu.programs[i], player::showProgramFragments(i));
+//   web::resetUniforms(gpu.programs[i], show::programFragments(i));
 #pragma once
 
 #include <span>

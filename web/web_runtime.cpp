@@ -5,8 +5,8 @@
 #include "player/frame_renderer.h"
 #include "player/gpu_resources.h"
 #include "player/loading_bar.h"
-#include "player/program_builder.h"
 #include "player/show_sequence.h"
+#include "show/program_table.h"
 #include "web/uniform_reset.h"
 
 namespace web {
@@ -17,8 +17,7 @@ void WebRuntime::setScreen(int width, int height) {
 }
 
 void WebRuntime::startShowing() {
-  for (int i = 0; i < show::kProgramCount; ++i)
-    resetUniforms(gpu_.programs[i], player::showProgramFragments(i));
+  for (int i = 0; i < show::kProgramCount; ++i) resetUniforms(gpu_.programs[i], show::programFragments(i));
   gpu_.frame = player::FrameState{};
   targetsStale_ = true;
 }
