@@ -9,6 +9,9 @@
 //   show_under_test music
 //       the windowed player, which on Escape writes music-offsets.txt: how far the music heard
 //       was from the clock (reports, moves, worst and mean absolute milliseconds).
+//   show_under_test music-exit MS
+//       no window: the music alone, started as the player starts it, and the process ended as
+//       the player ends it MS milliseconds later, with the device playing.
 #include <windows.h>
 
 #include <cstdint>
@@ -100,6 +103,11 @@ int main(int argc, char** argv) {
     player::runPlayer({.switchTo720p = std::strcmp(argv[2], "fullscreen") == 0}, /*showStartMilliseconds=*/157500);
   if (mode == "frames" && argc > 2) return showFrames(argc - 2, argv + 2);
   if (mode == "music") return playAndReportMusic();
-  std::fprintf(stderr, "usage: show_under_test near-end windowed|fullscreen | frames MS... | music\n");
+  if (mode == "music-exit" && argc == 3) {
+    platform::startMusic(player::kSoundtrackFile);
+    Sleep(static_cast<DWORD>(std::atoi(argv[2])));
+    platform::exitProcess(0);
+  }
+  std::fprintf(stderr, "usage: show_under_test near-end windowed|fullscreen | frames MS... | music | music-exit MS\n");
   return 2;
 }
