@@ -13,7 +13,7 @@ WINESERVER=/usr/lib/wine/wineserver
 # meanwhile never copies half of one.
 ready_wine_prefix() {
   local ready making
-  ready="${XDG_CACHE_HOME:-$HOME/.cache}/nightshow-wine-prefix-$("$WINE" --version)"
+  ready="${XDG_CACHE_HOME:-$HOME/.cache}/nightshow-wine-prefix-$("$WINE" --version | tr -c 'A-Za-z0-9.\n' -)"
   if [ ! -f "$ready/system.reg" ]; then
     mkdir -p "$(dirname "$ready")"
     making=$(mktemp -d "$ready.XXXXXX")
