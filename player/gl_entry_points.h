@@ -13,29 +13,29 @@
 #include <GL/glext.h>
 
 // X(name, pointer type from glext.h)
-#define SHOW_GL_ENTRY_POINTS(X)                                 \
-  X(glActiveTexture, PFNGLACTIVETEXTUREPROC)                    \
-  X(glBindFramebuffer, PFNGLBINDFRAMEBUFFERPROC)                \
-  X(glCreateShaderProgramv, PFNGLCREATESHADERPROGRAMVPROC)      \
-  X(glDrawBuffers, PFNGLDRAWBUFFERSPROC)                        \
-  X(glFramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC)      \
-  X(glGenFramebuffers, PFNGLGENFRAMEBUFFERSPROC)                \
-  X(glGetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC)            \
-  X(glGetProgramiv, PFNGLGETPROGRAMIVPROC)                      \
-  X(glGetStringi, PFNGLGETSTRINGIPROC)                          \
-  X(glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)          \
-  X(glObjectLabel, PFNGLOBJECTLABELPROC)                        \
-  X(glPopDebugGroup, PFNGLPOPDEBUGGROUPPROC)                    \
-  X(glPushDebugGroup, PFNGLPUSHDEBUGGROUPPROC)                  \
-  X(glUniform1f, PFNGLUNIFORM1FPROC)                            \
-  X(glUniform1fv, PFNGLUNIFORM1FVPROC)                          \
-  X(glUniform1i, PFNGLUNIFORM1IPROC)                            \
-  X(glUniform2f, PFNGLUNIFORM2FPROC)                            \
-  X(glUniform2fv, PFNGLUNIFORM2FVPROC)                          \
-  X(glUniform3fv, PFNGLUNIFORM3FVPROC)                          \
-  X(glUniform4f, PFNGLUNIFORM4FPROC)                            \
-  X(glUniform4fv, PFNGLUNIFORM4FVPROC)                          \
-  X(glUniformMatrix4fv, PFNGLUNIFORMMATRIX4FVPROC)              \
+#define SHOW_GL_ENTRY_POINTS(X)                            \
+  X(glActiveTexture, PFNGLACTIVETEXTUREPROC)               \
+  X(glBindFramebuffer, PFNGLBINDFRAMEBUFFERPROC)           \
+  X(glCreateShaderProgramv, PFNGLCREATESHADERPROGRAMVPROC) \
+  X(glDrawBuffers, PFNGLDRAWBUFFERSPROC)                   \
+  X(glFramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC) \
+  X(glGenFramebuffers, PFNGLGENFRAMEBUFFERSPROC)           \
+  X(glGetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC)       \
+  X(glGetProgramiv, PFNGLGETPROGRAMIVPROC)                 \
+  X(glGetStringi, PFNGLGETSTRINGIPROC)                     \
+  X(glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)     \
+  X(glObjectLabel, PFNGLOBJECTLABELPROC)                   \
+  X(glPopDebugGroup, PFNGLPOPDEBUGGROUPPROC)               \
+  X(glPushDebugGroup, PFNGLPUSHDEBUGGROUPPROC)             \
+  X(glUniform1f, PFNGLUNIFORM1FPROC)                       \
+  X(glUniform1fv, PFNGLUNIFORM1FVPROC)                     \
+  X(glUniform1i, PFNGLUNIFORM1IPROC)                       \
+  X(glUniform2f, PFNGLUNIFORM2FPROC)                       \
+  X(glUniform2fv, PFNGLUNIFORM2FVPROC)                     \
+  X(glUniform3fv, PFNGLUNIFORM3FVPROC)                     \
+  X(glUniform4f, PFNGLUNIFORM4FPROC)                       \
+  X(glUniform4fv, PFNGLUNIFORM4FVPROC)                     \
+  X(glUniformMatrix4fv, PFNGLUNIFORMMATRIX4FVPROC)         \
   X(glUseProgram, PFNGLUSEPROGRAMPROC)
 
 namespace player::wgl {
@@ -59,10 +59,10 @@ bool glContextHasExtension(const char* name);
 
 // Each listed function as a forwarding function of the same name; the arguments convert to the
 // parameter types at the call through the pointer, as they would with a prototype.
-#define SHOW_GL_FORWARD(name, type)                                           \
-  template <typename... Arguments>                                            \
-  inline auto name(Arguments... arguments) {                                  \
-    return player::wgl::entryPoint<type>(#name)(arguments...);                \
+#define SHOW_GL_FORWARD(name, type)                            \
+  template <typename... Arguments>                             \
+  inline auto name(Arguments... arguments) {                   \
+    return player::wgl::entryPoint<type>(#name)(arguments...); \
   }
 SHOW_GL_ENTRY_POINTS(SHOW_GL_FORWARD)
 #undef SHOW_GL_FORWARD

@@ -29,7 +29,8 @@ bool readFile(const char* fileName, std::vector<std::uint8_t>& bytes) {
 
 // Feeds the stream to the codec a chunk at a time; what a chunk leaves unconsumed (a frame cut
 // at its end) goes first into the next.
-void convert(HACMSTREAM codec, const std::uint8_t* data, std::size_t size, std::vector<std::int16_t>& samples) {
+void convert(HACMSTREAM codec, const std::uint8_t* data, std::size_t size,
+             std::vector<std::int16_t>& samples) {
   constexpr DWORD kChunkBytes = 64 * 1024;
   DWORD outBytes = 0;
   if (acmStreamSize(codec, kChunkBytes, &outBytes, ACM_STREAMSIZEF_SOURCE) != 0 || outBytes == 0) return;
@@ -50,7 +51,8 @@ void convert(HACMSTREAM codec, const std::uint8_t* data, std::size_t size, std::
     const bool last = read == size;
     header.cbSrcLength = static_cast<DWORD>(pending);
     // Whole frames while more follows; at the end, whatever is left.
-    const DWORD flags = (first ? ACM_STREAMCONVERTF_START : 0) | (last ? ACM_STREAMCONVERTF_END : ACM_STREAMCONVERTF_BLOCKALIGN);
+    const DWORD flags = (first ? ACM_STREAMCONVERTF_START : 0) |
+                        (last ? ACM_STREAMCONVERTF_END : ACM_STREAMCONVERTF_BLOCKALIGN);
     if (acmStreamConvert(codec, &header, flags) != 0) break;
     const DWORD used = std::min<DWORD>(header.cbSrcLengthUsed, static_cast<DWORD>(pending));
     const auto* pcm = reinterpret_cast<const std::int16_t*>(out.data());

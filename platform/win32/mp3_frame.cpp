@@ -19,7 +19,8 @@ std::optional<Mp3Stream> frameAt(std::span<const std::uint8_t> bytes, std::size_
   const int layer = (h[1] >> 1) & 3;    // 1: layer III
   const int bitrateIndex = h[2] >> 4;
   const int rateIndex = (h[2] >> 2) & 3;
-  if (version == 1 || layer != 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return std::nullopt;
+  if (version == 1 || layer != 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+    return std::nullopt;
   const bool mpeg1 = version == 3;
   Mp3Stream stream;
   stream.offset = at;

@@ -65,9 +65,10 @@ void fill(std::vector<std::int16_t>& block) {
   const std::int64_t from = heard.streamWritten;
   const bool moved = heard.lastMoveAt == from;
   for (int f = 0; f < blockFrames; ++f) {
-    const std::int64_t frame = moved && f < kFadeFrames ? from + f + heard.musicFromStreamBefore
-                                                        : musicFrameAt(heard, from + f);
-    for (int c = 0; c < music.channels; ++c) block[static_cast<std::size_t>(f * music.channels + c)] = sampleAt(frame, c);
+    const std::int64_t frame =
+        moved && f < kFadeFrames ? from + f + heard.musicFromStreamBefore : musicFrameAt(heard, from + f);
+    for (int c = 0; c < music.channels; ++c)
+      block[static_cast<std::size_t>(f * music.channels + c)] = sampleAt(frame, c);
   }
   if (moved) {
     fadeMusicEdge(block.data(), kFadeFrames, music.channels, kFadeFrames, /*fadingIn=*/false);
@@ -176,7 +177,8 @@ void start(const char* fileName) {
   // queued, and the show's clock starts as its first frame is heard.
   const DWORD giveUpAt = GetTickCount() + kStartTimeoutMilliseconds;
   std::int64_t playing = 0;
-  while ((!playingFrame(playing) || playing == 0) && static_cast<std::int32_t>(GetTickCount() - giveUpAt) < 0) {
+  while ((!playingFrame(playing) || playing == 0) &&
+         static_cast<std::int32_t>(GetTickCount() - giveUpAt) < 0) {
     lock.unlock();
     Sleep(2);
     lock.lock();
@@ -185,7 +187,8 @@ void start(const char* fileName) {
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&measuredAt);
   musicStartsNext(heard);
-  const std::int64_t waitUs = std::max<std::int64_t>(0, (heard.musicStartsAt - playing) * 1000000 / music.rate);
+  const std::int64_t waitUs =
+      std::max<std::int64_t>(0, (heard.musicStartsAt - playing) * 1000000 / music.rate);
   lock.unlock();
   const LONGLONG startAt = measuredAt.QuadPart + waitUs * frequency.QuadPart / 1000000;
   LARGE_INTEGER now;

@@ -81,7 +81,8 @@ bool openDisplay(const DisplayRequest& request, Display& display) {
   // A legacy context: the driver's compatibility profile at its highest version.
   HGLRC context = wglCreateContext(deviceContext);
   if (!context || !wglMakeCurrent(deviceContext, context))
-    return fail("cannot create an OpenGL context (error %lu): the show needs an OpenGL 4.2 driver", GetLastError());
+    return fail("cannot create an OpenGL context (error %lu): the show needs an OpenGL 4.2 driver",
+                GetLastError());
   const int version = contextVersion();
   if (version < 42 || !wglGetProcAddress("glCreateShaderProgramv"))
     return fail("OpenGL 4.2 is required; this driver offers %d.%d", version / 10, version % 10);

@@ -12,9 +12,11 @@ namespace platform {
 namespace {
 
 BusyWatch& watch() {
-  static BusyWatch busy([] {
-    if (GetAsyncKeyState(VK_ESCAPE) != 0) exitProcess(0);
-  }, std::chrono::milliseconds(20));
+  static BusyWatch busy(
+      [] {
+        if (GetAsyncKeyState(VK_ESCAPE) != 0) exitProcess(0);
+      },
+      std::chrono::milliseconds(20));
   return busy;
 }
 

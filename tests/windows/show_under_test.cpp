@@ -38,7 +38,9 @@ void writeFile(const std::string& name, const std::string& text) {
   }
 }
 
-player::ShowTime gridFrameTime(int n) { return player::showTimeAt(static_cast<std::uint32_t>(n * 1000LL / 60)); }
+player::ShowTime gridFrameTime(int n) {
+  return player::showTimeAt(static_cast<std::uint32_t>(n * 1000LL / 60));
+}
 
 // The uniforms every scene before `scene` leaves, as its last frame on the 60 fps grid sets them.
 void replayEarlierScenes(player::GpuState& gpu, int scene) {
@@ -89,8 +91,8 @@ int playAndReportMusic() {
     player::runFrameLoop(runtime, *startTick);
   const platform::MusicOffsets offsets = platform::waveMusicOffsets();
   char line[200];
-  std::snprintf(line, sizeof line, "reports %d moves %d worst %.1f mean %.1f\n", offsets.reports, offsets.moves,
-                offsets.worstMilliseconds, offsets.meanAbsoluteMilliseconds);
+  std::snprintf(line, sizeof line, "reports %d moves %d worst %.1f mean %.1f\n", offsets.reports,
+                offsets.moves, offsets.worstMilliseconds, offsets.meanAbsoluteMilliseconds);
   writeFile("music-offsets.txt", line);
   platform::exitProcess(0);
 }
@@ -100,7 +102,8 @@ int playAndReportMusic() {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "near-end" && argc == 3)
-    player::runPlayer({.switchTo720p = std::strcmp(argv[2], "fullscreen") == 0}, /*showStartMilliseconds=*/157500);
+    player::runPlayer({.switchTo720p = std::strcmp(argv[2], "fullscreen") == 0},
+                      /*showStartMilliseconds=*/157500);
   if (mode == "frames" && argc > 2) return showFrames(argc - 2, argv + 2);
   if (mode == "music") return playAndReportMusic();
   if (mode == "music-exit" && argc == 3) {
@@ -108,6 +111,7 @@ int main(int argc, char** argv) {
     Sleep(static_cast<DWORD>(std::atoi(argv[2])));
     platform::exitProcess(0);
   }
-  std::fprintf(stderr, "usage: show_under_test near-end windowed|fullscreen | frames MS... | music | music-exit MS\n");
+  std::fprintf(
+      stderr, "usage: show_under_test near-end windowed|fullscreen | frames MS... | music | music-exit MS\n");
   return 2;
 }
