@@ -19,7 +19,6 @@ namespace {
 HWND window = nullptr;
 HDC deviceContext = nullptr;
 std::atomic<bool> displaySwitched{false};
-DWORD mainThread = 0;
 
 // Ctrl+C, Ctrl+Break or the console closed, where the program was started from a console: the
 // show ends as a console program ended by that key does, with the display given back.
@@ -61,7 +60,6 @@ bool fail(const char* format, ...) {
 }  // namespace
 
 bool openDisplay(const DisplayRequest& request, Display& display) {
-  mainThread = GetCurrentThreadId();
   SetConsoleCtrlHandler(onConsoleEvent, TRUE);
   if (request.switchTo720p) displaySwitched = switchTo720p();
   // The system's own "Static" class, by name: no window class or procedure of the player's.
@@ -110,7 +108,13 @@ void drainMessages() {
 
 void present() { SwapBuffers(deviceContext); }
 
-bool escapePressed() { return GetAsyncKeyState(VK_ESCAPE) != 0; }
+// Wine updates the keyboard's state only as the window's thread looks at its queue, which
+// loading never drains: a look that removes nothing keeps Escape seen there too.
+bool escapePressed() {
+  MSG message;
+  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+  return GetAsyncKeyState(VK_ESCAPE) != 0;
+}
 
 // Ctrl+C and the console's close end the process from the console's own thread.
 int stopSignal() { return 0; }
@@ -123,10 +127,11 @@ void exitProcess(int status) {
   }
   if (displaySwitched.exchange(false)) ChangeDisplaySettingsA(nullptr, 0);
   stopWaveMusic();
-  // Another thread (the watch, the console's) may end the show while the main thread is inside
-  // the driver: the libraries' detach code run by ExitProcess could then wait for that thread's
-  // locks for ever, so the process is ended without it.
-  if (GetCurrentThreadId() != mainThread) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  // Ended without the libraries' detach code that ExitProcess runs: the watch or the console's
+  // thread may end the show while the main thread is inside the driver, whose locks that code
+  // would wait for, and under Wine it runs the exit handlers of Mesa's libraries while the
+  // rasteriser's threads still run, which crashed the process now and then.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
   ExitProcess(static_cast<UINT>(status));
 }
 

@@ -68,13 +68,17 @@ int showFrames(int count, char** milliseconds) {
     const int scene = player::findScene(time.beats);
     if (scene > replayedUpTo) replayEarlierScenes(runtime.gpu(), scene);
     replayedUpTo = scene;
-    runtime.renderFrame(time.seconds, time.beats, player::FrameMode::kShow);
-    runtime.present();
+    // The window's class paints it grey at the first message drain; the frame goes over that,
+    // and is presented twice so that it is on screen whichever buffer the next swap would show.
+    runtime.drainMessages();
+    for (int copy = 0; copy < 2; ++copy) {
+      runtime.renderFrame(time.seconds, time.beats, player::FrameMode::kShow);
+      runtime.present();
+    }
     glFinish();
     writeFile("shown-" + std::to_string(i), "");
     const std::string next = "next-" + std::to_string(i);
     while (GetFileAttributesA(next.c_str()) == INVALID_FILE_ATTRIBUTES) {
-      runtime.drainMessages();
       if (runtime.stopRequested()) platform::exitProcess(0);
       Sleep(20);
     }
