@@ -7,6 +7,9 @@
 # of 10; player_fullscreen.exe on Xorg's dummy driver runs at 1280x720 and gives the previous
 # mode back after Escape, Alt+F4 and the show's end. Prints the Escape times and the music's
 # offsets. Skips (77) only where this machine cannot have Wine.
+# Under Wine the keyboard's state changes only as the window's thread reads its queue: Escape
+# during one long driver step (a cold shader cache's program build) is seen at the step's end,
+# not by the watch thread as on Windows. The loading here runs on the warm cache.
 source "$(dirname "$0")/common.sh"
 source "$SOURCE_DIR/tests/e2e/desktops.sh"
 source "$SOURCE_DIR/tests/e2e/pulse.sh"
@@ -85,19 +88,26 @@ timed_keys() {  # timed_keys KEYS
   STATUS=$?
 }
 shot() { import -window root "$1" 2>/dev/null; }
-# Screenshots until two in a row are the loading bar and differ: the bar is there and moving.
+# The box around the lit pixels of a screenshot, as WxH+X+Y: one call per shot, quick enough
+# to catch the loading bar between loading steps.
+lit_box() { convert "$1" -colorspace gray -threshold 10% -format %@ info: 2>/dev/null; }
+# Screenshots until two show a box as flat as the loading bar, of different lengths: the bar is
+# there and moving (loading_bar_seen then says that each is nothing but the bar).
 loading_bar_moves() {  # loading_bar_moves NAME
-  local i previous=""
+  local i box first="" firstbox=""
   for i in $(seq 600); do
     kill -0 $PROGRAM_PID 2>/dev/null || return 1
     shot "$work/$1/bar-$i.png"
-    if loading_bar_seen "$work/$1/bar-$i.png" >/dev/null 2>&1; then
-      if [ -n "$previous" ] && ! cmp -s <(convert "$previous" rgb:-) <(convert "$work/$1/bar-$i.png" rgb:-); then
-        return 0
+    box=$(lit_box "$work/$1/bar-$i.png")
+    if [[ $box =~ ^([0-9]+)x([0-9]+)\+ ]] && [ "${BASH_REMATCH[2]}" -le 20 ]; then
+      if [ -z "$first" ]; then
+        first="$work/$1/bar-$i.png" firstbox=$box
+      elif [ "$box" != "$firstbox" ]; then
+        loading_bar_seen "$first" && loading_bar_seen "$work/$1/bar-$i.png"
+        return
       fi
-      previous="$work/$1/bar-$i.png"
     fi
-    sleep 0.2
+    sleep 0.1
   done
   return 1
 }
@@ -122,7 +132,7 @@ music_started() {  # music_started RECORDING: waits until the tone is heard
 start_program loading player_windowed.exe
 check "loading: the bar is shown and moves" loading_bar_moves loading
 timed_keys Escape
-echo "Escape during loading: ${TOOK_MS} ms"
+echo "Escape during loading: ${TOOK_MS} ms, status $STATUS"
 check "loading: Escape ends it with status 0" test $STATUS -eq 0
 check "loading: within half a second" test $TOOK_MS -le 500
 
@@ -136,7 +146,7 @@ check "show: the music reaches the sound server" music_started "$work/show.raw"
 sleep 5
 timed_keys Escape
 kill $recorder 2>/dev/null
-echo "Escape during the show: ${TOOK_MS} ms"
+echo "Escape during the show: ${TOOK_MS} ms, status $STATUS"
 check "show: Escape ends it with status 0" test $STATUS -eq 0
 check "show: within half a second" test $TOOK_MS -le 500
 offsets=$(cat "$work/show/music-offsets.txt" 2>/dev/null)
@@ -211,9 +221,10 @@ for end in Escape alt+F4 end; do
       ;;
     end)
       wait_program 300
-      STATUS=$?
+      STATUS=$? TOOK_MS=""
       ;;
   esac
+  echo "fullscreen, $end: status $STATUS${TOOK_MS:+, $TOOK_MS ms after the key}"
   check "fullscreen, $end: ends with status 0" test $STATUS -eq 0
   check "fullscreen, $end: the display is back at 1920x1080" test "$(current_mode)" = 1920x1080
   xrandr -s 1920x1080 2>/dev/null
