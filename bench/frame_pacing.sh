@@ -7,21 +7,25 @@
 #      and beat, and the loading time.
 #   2. Loading at 1280x720: its length and the longest waits between two stop checks (what
 #      Escape may have to wait for).
-#   3. Escape pressed at moments spread over loading at 1280x720, and early in the show:
-#      milliseconds from the key press to the process's end.
+#   3. Escape pressed at moments spread over loading at 1280x720, and over the first seconds of
+#      the show (where a frame takes seconds): milliseconds from the key press to the process's
+#      end, and the worst of the show's.
 # Run by hand, on a machine as idle as can be had (each whole show takes about three minutes):
 #   bench/frame_pacing.sh [BUILD_DIR [PLAYER]] [--cold-only] [--skip-show] [--skip-escape]
+#                         [--show-escapes-only]
 # BUILD_DIR (default build/test) holds frame_log and frame_pacing_report; PLAYER (default its
 # player_windowed) may be another build's player, to compare. --cold-only stops after the first
-# whole show. On a shared machine, read the CPU-time figures: wall times follow the load.
+# whole show. --show-escapes-only runs only the presses in the show (each after a loading at
+# 1280x720). On a shared machine, read the CPU-time figures: wall times follow the load.
 set -u
 cd "$(dirname "$0")/.." || exit 1
-skip_show="" skip_escape="" cold_only="" positional=()
+skip_show="" skip_escape="" cold_only="" show_escapes_only="" positional=()
 for arg in "$@"; do
   case $arg in
     --cold-only) cold_only=1 ;;
     --skip-show) skip_show=1 ;;
     --skip-escape) skip_escape=1 ;;
+    --show-escapes-only) show_escapes_only=1 skip_show=1 ;;
     *) positional+=("$arg") ;;
   esac
 done
@@ -88,19 +92,22 @@ until_show() {
   return 1
 }
 
-echo "== loading at 1280x720, Mesa shader cache empty"
-play "$work/loading.log" MESA_SHADER_CACHE_DISABLE=true &
-pid=$!
-if until_show "$work/loading.log" $pid; then
-  xdotool key Escape
-  wait $pid
-  "$report" "$work/loading.log"
-  loading_s=$(awk '/^load /{l=$2} /^start /{print int(($2 - l) / 1e9) + 1; exit}' "$work/loading.log")
-else
-  echo "  the show never started"
-  kill -KILL $pid 2>/dev/null
-  wait $pid 2>/dev/null
-  loading_s=0
+loading_s=0
+if [ -z "$show_escapes_only" ]; then
+  echo "== loading at 1280x720, Mesa shader cache empty"
+  play "$work/loading.log" MESA_SHADER_CACHE_DISABLE=true &
+  pid=$!
+  if until_show "$work/loading.log" $pid; then
+    xdotool key Escape
+    wait $pid
+    "$report" "$work/loading.log"
+    loading_s=$(awk '/^load /{l=$2} /^start /{print int(($2 - l) / 1e9) + 1; exit}' "$work/loading.log")
+  else
+    echo "  the show never started"
+    kill -KILL $pid 2>/dev/null
+    wait $pid 2>/dev/null
+    loading_s=0
+  fi
 fi
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -129,7 +136,8 @@ press() {
   t0=$(now_ms)
   wait $pid
   local status=$?
-  echo "  $1 +$2 s: ended $(($(now_ms) - t0)) ms after Escape (status $status, show running: $in_show)"
+  pressed_ms=$(($(now_ms) - t0))
+  echo "  $1 +$2 s: ended $pressed_ms ms after Escape (status $status, show running: $in_show)"
 }
 
 if [ -z "$skip_escape" ] && [ "$loading_s" -gt 0 ]; then
@@ -139,6 +147,15 @@ if [ -z "$skip_escape" ] && [ "$loading_s" -gt 0 ]; then
   for delay in "${delays[@]}"; do
     press loading "$delay"
   done
-  for delay in 0 1 3; do press show "$delay"; done
+fi
+if [ -z "$skip_escape" ] && { [ "$loading_s" -gt 0 ] || [ -n "$show_escapes_only" ]; }; then
+  echo "== Escape at 1280x720 in the show, at moments spread over its first frames"
+  worst_ms=0
+  for delay in 0 0.4 0.9 1.3 1.8 2.2 2.7 3.1 3.6 4.5; do
+    pressed_ms=""
+    press show "$delay"
+    [ -n "$pressed_ms" ] && [ "$pressed_ms" -gt "$worst_ms" ] && worst_ms=$pressed_ms
+  done
+  echo "  worst in the show: $worst_ms ms"
 fi
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

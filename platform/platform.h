@@ -81,17 +81,22 @@ int stopSignal();
 // messages are held back); the show goes on in silence.
 // The show's clock starts as this returns (through the server, as the music's first frame is
 // heard): whenever the music falls behind that clock (the device ran dry on a busy machine), it
-// is moved forward to catch up.
+// is moved forward to catch up. A server that does not answer is waited for up to 3 s in all,
+// then said in one line (the show goes on in silence, SDL's audio untried): call this as
+// LongDriverWork, so that Escape and the signals are read meanwhile. A server that goes away
+// once the music plays is said in one line too, and the show goes on in silence.
 void startMusic(const char* fileName);
 
-// Brackets driver work during loading that may take long and cannot be cut short: a program's
-// build or first draw takes up to most of a second on a software rasterizer. Until the scope
-// ends, this thread calls nothing else of this layer; meanwhile another thread checks every
-// 20 ms and ends the process as the show's end does: status 128 + the signal's number on a stop
-// signal, status 0 on Escape, with the display's mode given back first. That thread touches
-// nothing of SDL that SDL keeps to the main thread: on X11 it reads Escape (pressed, or held
-// since before the window appeared) and gives the mode back over a connection of its own; on
-// Wayland and a console's KMS it reads the stop signals only, and Escape waits for the step's end.
+// Brackets work that may take long and cannot be cut short: a program's build or first draw
+// takes up to most of a second on a software rasterizer, a frame of the show at 1280 x 720
+// several seconds, and the music's start waits up to 3 s for a sound server that does not
+// answer. Until the scope ends, this thread calls nothing else of this layer; meanwhile another
+// thread checks every 20 ms and ends the process as the show's end does: status 128 + the
+// signal's number on a stop signal, status 0 on Escape, with the display's mode given back
+// first. That thread touches nothing of SDL that SDL keeps to the main thread: on X11 it reads
+// Escape (pressed, or held since before the window appeared) and gives the mode back over a
+// connection of its own; on Wayland and a console's KMS it reads the stop signals only, and
+// Escape waits for the scope's end.
 class LongDriverWork {
  public:
   LongDriverWork();

@@ -31,7 +31,9 @@ constexpr int kRequestMilliseconds = 40;
 // last frames of every write are held back until the next, so that they can still fade out.
 constexpr int kFadeFrames = 96;
 constexpr std::ptrdiff_t kFadeSamples = std::ptrdiff_t{kFadeFrames} * kChannels;
-// Waiting for the server to start playing, and for the music's first frame to be heard.
+// Every wait of the music's start (the connection, the stream, the first report of what is
+// heard, the wait for the music's first frame) ends this long after the connection began: a
+// server that is stopped or stuck would otherwise hold loading for libpulse's own 30 s.
 constexpr int kStartTimeoutMilliseconds = 3000;
 // A move writes over what the server holds queued from this far past what its sink has taken.
 constexpr int kRewriteMarginMilliseconds = 10;
@@ -54,13 +56,48 @@ std::vector<std::int16_t> heldBack;  // the last frames of the music decoded, no
 std::vector<std::int16_t> recent;
 std::int64_t recentFrom = 0;
 
+bool startTimedOut = false;   // the start's deadline passed
+pa_usec_t startDeadline = 0;  // on libpulse's monotonic clock
+bool musicPlaying = false;    // the start is over and the music plays
+bool lossSaid = false;
+
 // The show's clock's zero, published by the main thread once the music is heard.
 std::atomic<bool> clockStarted{false};
 std::atomic<std::uint32_t> clockZero{0};
 
-void signalMainThread(pa_context*, void*) { pa_threaded_mainloop_signal(mainloop, 0); }
-void signalStream(pa_stream*, void*) { pa_threaded_mainloop_signal(mainloop, 0); }
+// A server that goes away (killed, or the stream taken from it) leaves the show silent for
+// good: said once, in the words the server's library has for it.
+void sayLost() {
+  if (lossSaid) return;
+  lossSaid = true;
+  std::fprintf(stderr, "lost the sound server: %s; the show goes on in silence\n",
+               pa_strerror(pa_context_errno(context)));
+}
+
+void onContextState(pa_context* c, void*) {
+  if (musicPlaying && !PA_CONTEXT_IS_GOOD(pa_context_get_state(c))) sayLost();
+  pa_threaded_mainloop_signal(mainloop, 0);
+}
+void onStreamState(pa_stream* s, void*) {
+  if (musicPlaying && !PA_STREAM_IS_GOOD(pa_stream_get_state(s))) sayLost();
+  pa_threaded_mainloop_signal(mainloop, 0);
+}
 void signalAfterTiming(pa_stream*, int, void*) { pa_threaded_mainloop_signal(mainloop, 0); }
+void onStartDeadline(pa_mainloop_api*, pa_time_event*, const timeval*, void*) {
+  startTimedOut = true;
+  pa_threaded_mainloop_signal(mainloop, 0);
+}
+
+// Waits for the server's thread to signal. False, at once, when the start's deadline passed.
+bool waitForServer() {
+  if (!startTimedOut) pa_threaded_mainloop_wait(mainloop);
+  return !startTimedOut;
+}
+
+void sayNotAnswering() {
+  std::fprintf(stderr, "the sound server did not answer within %d s, playing in silence\n",
+               kStartTimeoutMilliseconds / 1000);
+}
 
 // The decoder reads through SDL, like the rest of the platform's file access.
 mpg123_ssize_t readFile(void* handle, void* buffer, size_t bytes) {
@@ -220,10 +257,14 @@ void fill(pa_stream* s, std::size_t bytes, void*) {
 bool measurePlaying(std::int64_t& streamFrame) {
   pa_operation* op = pa_stream_update_timing_info(stream, signalAfterTiming, nullptr);
   if (!op) return false;
-  while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(mainloop);
+  while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && waitForServer()) {
+  }
+  // Unanswered, the report at hand is an older one.
+  const bool answered = pa_operation_get_state(op) == PA_OPERATION_DONE;
+  if (!answered) pa_operation_cancel(op);
   pa_operation_unref(op);
   Heard now;
-  if (!heardNow(stream, now) || now.streamFrame == 0) return false;
+  if (!answered || !heardNow(stream, now) || now.streamFrame == 0) return false;
   streamFrame = now.streamFrame;
   return true;
 }
@@ -232,8 +273,7 @@ bool waitForStream() {
   for (;;) {
     const pa_stream_state_t state = pa_stream_get_state(stream);
     if (state == PA_STREAM_READY) return true;
-    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) return false;
-    pa_threaded_mainloop_wait(mainloop);
+    if (!PA_STREAM_IS_GOOD(state) || !waitForServer()) return false;
   }
 }
 
@@ -265,35 +305,45 @@ bool openDecoder(SDL_RWops* file, const char* fileName) {
   return false;
 }
 
+// Leaves the server, with the lock held: nothing of the music is played from here on.
+void leaveServer() {
+  if (stream) pa_stream_disconnect(stream);
+  pa_context_disconnect(context);
+}
+
 }  // namespace
 
-bool connectPulseMusic() {
+SoundServer connectPulseMusic() {
   mainloop = pa_threaded_mainloop_new();
-  if (!mainloop) return false;
+  if (!mainloop) return SoundServer::kAbsent;
   context = pa_context_new(pa_threaded_mainloop_get_api(mainloop), "nightshow");
-  if (!context) return false;
-  pa_context_set_state_callback(context, signalMainThread, nullptr);
+  if (!context) return SoundServer::kAbsent;
+  pa_context_set_state_callback(context, onContextState, nullptr);
+  startDeadline = pa_rtclock_now() + pa_usec_t{kStartTimeoutMilliseconds} * PA_USEC_PER_MSEC;
+  pa_time_event* deadline = pa_context_rttime_new(context, startDeadline, onStartDeadline, nullptr);
   bool ready = false;
   pa_threaded_mainloop_lock(mainloop);
-  if (pa_threaded_mainloop_start(mainloop) == 0 && quietUnlessItWorks([] {
+  if (deadline && pa_threaded_mainloop_start(mainloop) == 0 && quietUnlessItWorks([] {
         return pa_context_connect(context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) == 0;
       })) {
     for (;;) {
       const pa_context_state_t state = pa_context_get_state(context);
       if (state == PA_CONTEXT_READY) ready = true;
-      if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state)) break;
-      pa_threaded_mainloop_wait(mainloop);
+      if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state) || !waitForServer()) break;
     }
   }
+  const bool timedOut = !ready && startTimedOut;
+  if (!ready) pa_context_disconnect(context);
   pa_threaded_mainloop_unlock(mainloop);
-  if (!ready) {
-    pa_threaded_mainloop_stop(mainloop);
-    pa_context_unref(context);
-    pa_threaded_mainloop_free(mainloop);
-    context = nullptr;
-    mainloop = nullptr;
-  }
-  return ready;
+  if (ready) return SoundServer::kConnected;
+  pa_threaded_mainloop_stop(mainloop);
+  pa_context_unref(context);
+  pa_threaded_mainloop_free(mainloop);  // with the deadline's event
+  context = nullptr;
+  mainloop = nullptr;
+  if (!timedOut) return SoundServer::kAbsent;
+  sayNotAnswering();
+  return SoundServer::kNotAnswering;
 }
 
 void playPulseMusic(SDL_RWops* file, const char* fileName) {
@@ -313,36 +363,49 @@ void playPulseMusic(SDL_RWops* file, const char* fileName) {
   stream = pa_stream_new(context, "soundtrack", &spec, nullptr);
   bool ready = false;
   if (stream) {
-    pa_stream_set_state_callback(stream, signalStream, nullptr);
+    pa_stream_set_state_callback(stream, onStreamState, nullptr);
     pa_stream_set_write_callback(stream, fill, nullptr);
     // The time heard may step back when a report corrects the estimate: that is the point.
     const auto flags = PA_STREAM_NOT_MONOTONIC;
     ready =
         pa_stream_connect_playback(stream, nullptr, &buffer, flags, nullptr, nullptr) == 0 && waitForStream();
   }
-  if (!ready) {
-    std::fprintf(stderr, "no audio device, playing in silence: %s\n", pa_strerror(pa_context_errno(context)));
-    pa_threaded_mainloop_unlock(mainloop);
-    return;
-  }
   // The stream plays silence until it has started and it is known what it plays: the music
   // then follows what is queued, and the show's clock starts as its first frame is heard.
-  const std::uint64_t perMs = SDL_GetPerformanceFrequency() / 1000;
-  const std::uint64_t giveUpAt = SDL_GetPerformanceCounter() + kStartTimeoutMilliseconds * perMs;
   std::int64_t playing = 0;
   bool measured = false;
-  while (!(measured = measurePlaying(playing)) && SDL_GetPerformanceCounter() < giveUpAt) {
+  while (ready && !(measured = measurePlaying(playing)) && !startTimedOut &&
+         pa_stream_get_state(stream) == PA_STREAM_READY) {
     pa_threaded_mainloop_unlock(mainloop);
     SDL_Delay(2);
     pa_threaded_mainloop_lock(mainloop);
   }
+  if (!measured) {
+    if (startTimedOut) {
+      sayNotAnswering();
+    } else if (ready) {
+      sayLost();
+    } else {
+      std::fprintf(stderr, "no audio device, playing in silence: %s\n",
+                   pa_strerror(pa_context_errno(context)));
+    }
+    leaveServer();
+    pa_threaded_mainloop_unlock(mainloop);
+    return;
+  }
+  const std::uint64_t perMs = SDL_GetPerformanceFrequency() / 1000;
   const std::uint64_t measuredAt = SDL_GetPerformanceCounter();
   musicStartsNext(heard);
-  const std::int64_t waitUs = measured ? (heard.musicStartsAt - playing) * 1000000 / rate : 0;
+  musicPlaying = true;
+  // Up to the start's deadline: past it, the clock starts anyway and the music is moved to it.
+  const auto untilDeadlineUs =
+      static_cast<std::int64_t>(startDeadline - std::min(startDeadline, pa_rtclock_now()));
+  const std::int64_t waitUs =
+      std::clamp<std::int64_t>((heard.musicStartsAt - playing) * 1000000 / rate, 0, untilDeadlineUs);
   pa_threaded_mainloop_unlock(mainloop);
   // Asleep until just before, then watching the counter: the clock must start on the frame.
-  const std::uint64_t startAt = measuredAt + static_cast<std::uint64_t>(std::max<std::int64_t>(waitUs, 0)) *
-                                                 SDL_GetPerformanceFrequency() / 1000000;
+  const std::uint64_t startAt =
+      measuredAt + static_cast<std::uint64_t>(waitUs) * SDL_GetPerformanceFrequency() / 1000000;
   if (startAt > SDL_GetPerformanceCounter() + 4 * perMs)
     SDL_Delay(static_cast<Uint32>((startAt - SDL_GetPerformanceCounter()) / perMs - 4));
   while (SDL_GetPerformanceCounter() < startAt) {

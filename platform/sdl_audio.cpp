@@ -83,7 +83,10 @@ bool soundServerWanted() {
 }  // namespace
 
 void startMusic(const char* fileName) {
-  if (soundServerWanted() && connectPulseMusic()) {
+  const SoundServer server = soundServerWanted() ? connectPulseMusic() : SoundServer::kAbsent;
+  // A server that is there but does not answer would hold SDL's own attempt at it as long.
+  if (server == SoundServer::kNotAnswering) return;
+  if (server == SoundServer::kConnected) {
     if (SDL_RWops* file = openRegularFile(fileName)) {
       playPulseMusic(file, fileName);
     } else {

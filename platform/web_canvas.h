@@ -8,6 +8,7 @@
 //   platform::openCanvas({.width = 160, .height = 90}, display, &why);  // a still of that size
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/platform.h"
@@ -18,6 +19,9 @@ struct CanvasRequest {
   int width = 0;  // 0: the window's CSS size times the device's pixel ratio
   int height = 0;
   bool keepPicture = false;  // the drawing buffer survives presentation (stills read it back)
+  // Asked with the context current, before the canvas takes the size: "" or why the caller
+  // cannot draw at that size.
+  std::function<std::string(int width, int height)> refuseSize;
 };
 
 // Sizes the page's canvas and makes its WebGL2 context current, created with no extension

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/web_canvas.h"
@@ -110,7 +111,19 @@ bool openCanvas(const CanvasRequest& request, Display& display, std::string* fai
     *failure = "The page's canvas has no size.";
     return false;
   }
+  if (request.refuseSize) {
+    *failure = request.refuseSize(width, height);
+    if (!failure->empty()) return false;
+  }
   emscripten_set_canvas_element_size(kCanvas, width, height);
+  // A browser short of memory gives a smaller drawing buffer than asked for, and says nothing.
+  int bufferWidth = 0, bufferHeight = 0;
+  emscripten_webgl_get_drawing_buffer_size(context, &bufferWidth, &bufferHeight);
+  if (bufferWidth != width || bufferHeight != height) {
+    *failure = "This browser gave the page a " + std::to_string(bufferWidth) + "x" + std::to_string(bufferHeight) +
+               " picture where the show needs " + std::to_string(width) + "x" + std::to_string(height) + ".";
+    return false;
+  }
   display.width = width;
   display.height = height;
   return true;

@@ -4,9 +4,10 @@
 // implement it with fakes to drive the sequence and the loop on a made-up clock.
 //
 // The request to end is read between loading frames and between presented frames only. The
-// long driver work of loading (program builds, first draws, the warm-up frame) cannot be cut
-// short from this thread: the desktop player leaves Escape and the signals to the platform's
-// watch meanwhile (platform::LongDriverWork), which ends the process itself.
+// long work in between (program builds, render targets, first draws, every frame drawn and
+// presented, the music's start) cannot be cut short from this thread: the desktop player leaves
+// Escape and the signals to the platform's watch meanwhile (platform::LongDriverWork), which
+// ends the process itself.
 #pragma once
 
 #include <cstdint>

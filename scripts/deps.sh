@@ -52,7 +52,9 @@ TEST_PACKAGES=(glslang-tools ffmpeg xvfb x11-utils xdotool python3 procps imagem
   # the package test: it builds the package, checks it, reads its pages and completes
   "${PACKAGING_PACKAGES[@]}" lintian man-db bash-completion
   # the habits gate (scripts/lint)
-  clang-format clang-tidy shellcheck
+  clang-format clang-tidy shellcheck pyflakes3
+  # the compiler cache ./test builds every tree through
+  ccache
   # the fuzz tests: clang with libFuzzer and the sanitizers' runtimes
   clang libclang-rt-14-dev)
 # scripts/build-web: Debian's emscripten (with binaryen and its own clang) builds the page

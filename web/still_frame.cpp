@@ -87,7 +87,10 @@ std::vector<std::uint8_t> StillRenderer::render(const StillRequest& request) {
   }
   for (const auto& [program, name] : replaced) gpu_.programs[program] = name;
 
-  const int w = gpu_.screenWidth, h = gpu_.screenHeight;
+  return readScreen(gpu_.screenWidth, gpu_.screenHeight);
+}
+
+std::vector<std::uint8_t> readScreen(int w, int h) {
   std::vector<std::uint8_t> bottomUp(static_cast<size_t>(w) * h * 4);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());

@@ -43,4 +43,8 @@ class StillRenderer {
   int nextSceneToReplay_ = 0;
 };
 
+// The screen's pixels, RGBA rows from the top; read before control goes back to the browser,
+// or from a context that keeps its picture.
+std::vector<std::uint8_t> readScreen(int width, int height);
+
 }  // namespace web

@@ -5,13 +5,21 @@
 #include "player/frame_renderer.h"
 #include "player/gpu_resources.h"
 #include "player/loading_bar.h"
+#include "player/program_builder.h"
 #include "player/show_sequence.h"
+#include "web/uniform_reset.h"
 
 namespace web {
 
 void WebRuntime::setScreen(int width, int height) {
   gpu_.screenWidth = width;
   gpu_.screenHeight = height;
+}
+
+void WebRuntime::startShowing() {
+  for (int i = 0; i < show::kProgramCount; ++i) resetUniforms(gpu_.programs[i], player::showProgramFragments(i));
+  gpu_.frame = player::FrameState{};
+  targetsStale_ = true;
 }
 
 std::uint32_t WebRuntime::ticks() { return platform::ticks(); }
@@ -30,7 +38,7 @@ void WebRuntime::buildProgram(int programIndex) {
 }
 
 void WebRuntime::createRenderTargets() {
-  if (targetsWidth_ == gpu_.screenWidth && targetsHeight_ == gpu_.screenHeight) return;
+  if (!targetsStale_ && targetsWidth_ == gpu_.screenWidth && targetsHeight_ == gpu_.screenHeight) return;
   if (targetsWidth_ != 0) {
     glDeleteFramebuffers(show::kRenderTargetCount, &gpu_.framebuffers[1]);
     glDeleteTextures(show::kTextureCount, gpu_.textures);
@@ -38,6 +46,7 @@ void WebRuntime::createRenderTargets() {
   player::createRenderTargets(gpu_);
   targetsWidth_ = gpu_.screenWidth;
   targetsHeight_ = gpu_.screenHeight;
+  targetsStale_ = false;
 }
 
 bool WebRuntime::renderFrame(float seconds, float beats, player::FrameMode mode) {

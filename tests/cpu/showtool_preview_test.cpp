@@ -21,7 +21,7 @@
 #include "tools/showtool/preview/file_watch.h"
 #include "tools/showtool/preview/frame_meter.h"
 #include "tools/showtool/preview/navigation.h"
-#include "tools/showtool/preview/picture_window.h"
+#include "tools/showtool/preview/picture_fit.h"
 #include "tools/showtool/preview/play_clock.h"
 #include "tools/showtool/preview/shader_files.h"
 #include "tools/showtool/preview/shader_log.h"

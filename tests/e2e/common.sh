@@ -5,6 +5,7 @@
 #   source "$(dirname "$0")/common.sh"
 #   on_exit 'umount "$work/small" 2>/dev/null'   # more clean-up, before the folder goes
 #   end_with_escape "$PLAYER_PID"; status=$?     # presses Escape, waits, gives its status
+#   stop_timed "$PLAYER_PID" TERM; status=$?     # also sets STOP_MS: how long it took to end
 set -u
 # shellcheck disable=SC2034  # for the tests that source this
 showtool="$BUILD_DIR/tools/showtool/showtool"
@@ -32,5 +33,22 @@ end_with_escape() {  # end_with_escape PID [SECONDS]
     sleep 0.1
   done
   kill -0 "$1" 2>/dev/null && { kill -KILL "$1"; echo "ignored Escape" >&2; }
+  wait "$1"
+}
+
+# Ends PID with an Escape key press or a signal (by name: TERM, HUP...) and times it: STOP_MS
+# is set to the milliseconds from the key or signal sent to the process gone (one watcher that
+# looks every 10 ms, so a little more than it took). Kills it, and says so, if it is still there
+# after 30 s. Returns its exit status.
+stop_timed() {  # stop_timed PID Escape|SIGNAL
+  local t0
+  if [ "$2" = Escape ]; then xdotool key --clearmodifiers Escape; else kill -"$2" "$1"; fi
+  t0=${EPOCHREALTIME/./}
+  if ! timeout 30 tail --pid="$1" -s 0.01 -f /dev/null; then
+    kill -KILL "$1"
+    echo "ignored $2" >&2
+  fi
+  # shellcheck disable=SC2034  # for the tests that source this
+  STOP_MS=$(((${EPOCHREALTIME/./} - t0) / 1000))
   wait "$1"
 }

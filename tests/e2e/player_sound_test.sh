@@ -5,6 +5,10 @@
 #   ends the show;
 # - a soundtrack cut short that still plays (its header announces more than there is) plays
 #   with nothing on stderr, through the server and through SDL;
+# - a server killed during the show: one line on stderr, and the show plays on;
+# - a server that does not answer as the music starts (stopped): the wait for it is bounded,
+#   Escape and the signals end the show within half a second meanwhile, and one line says that
+#   the show plays in silence;
 # - with no sound server and no sound card: one line on stderr, the player's own, and the show
 #   plays.
 # shellcheck source=tests/e2e/common.sh
@@ -15,7 +19,8 @@ player="$BUILD_DIR/player/player_windowed"
 PULSE_PID='' PLAYER_PID='' RECORDER_PID=''
 # Runs after Xvfb's own clean-up, which start_xvfb registers later.
 # shellcheck disable=SC2016
-on_exit 'kill $PLAYER_PID $RECORDER_PID $PULSE_PID 2>/dev/null; wait'
+# A server stopped by the test is let go on first, or it would not end.
+on_exit 'kill $PLAYER_PID $RECORDER_PID 2>/dev/null; kill -CONT $PULSE_PID 2>/dev/null; kill $PULSE_PID 2>/dev/null; wait'
 start_xvfb 320x180 || exit 1
 unset SDL_AUDIODRIVER PULSE_SERVER
 export XDG_RUNTIME_DIR="$work/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"  # as in a desktop session
@@ -47,6 +52,18 @@ start_recording() {
   RECORDER_PID=$!
 }
 recorded() { stat -c %s "$work/pulse/sink.raw"; }
+said_so() { test -s "$1/stderr"; }
+until_within() {  # until_within SECONDS COMMAND...: true once COMMAND holds, false after SECONDS
+  local i
+  for ((i = 0; i < $1 * 10; i++)); do
+    "${@:2}" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+says_only() {  # says_only PATTERN DIR: the player's stderr is one line, and it matches
+  [ "$(wc -l <"$2/stderr")" -eq 1 ] && grep -qx "$1" "$2/stderr"
+}
 record_more() {  # record_more SECONDS: waits until that much more sound was recorded
   local until=$(($(recorded) + $1 * 88200))
   for _ in $(seq 300); do
@@ -99,10 +116,53 @@ sleep 2
 end_with_escape "$PLAYER_PID"; status=$?
 check "Escape ends the show with status 0 (cut short, PulseAudio)" test $status -eq 0
 check "nothing on stderr (cut short, PulseAudio)" test ! -s "$work/cut-short/stderr"
+
+# The server killed during the show (the start waits for it 3 s at most): the player says so
+# once, and the show goes on.
+check "player starts (server killed)" start_player server-killed stream_on_sink
+sleep 4
+{ kill -KILL "$PULSE_PID" && wait "$PULSE_PID"; } 2>/dev/null  # bash would say "Killed"
+PULSE_PID=
+check "the server's loss is said" until_within 10 said_so "$work/server-killed"
+sleep 1
+check "still playing after the server's loss" kill -0 "$PLAYER_PID"
+end_with_escape "$PLAYER_PID"; status=$?
+check "Escape ends the show with status 0 (server killed)" test $status -eq 0
+check "one line says the server is lost" \
+  says_only "lost the sound server: .*; the show goes on in silence" "$work/server-killed"
+unset PULSE_SERVER PULSE_LATENCY_MSEC
+
+# A server that does not answer as the music starts: stopped, as a stuck one would be, before
+# the player connects (it does so only as the music starts). The player waits for it in
+# libpulse's thread, which that library names "threaded-ml".
+start_pulse "$work/pulse-stopped" || exit 1
+kill -STOP "$PULSE_PID"
+waiting_for_server() { grep -qx threaded-ml /proc/"$PLAYER_PID"/task/*/comm 2>/dev/null; }
+check "player starts (server stopped)" start_player stopped waiting_for_server
+waited_from=${EPOCHREALTIME/./}
+check "the player stops waiting for the server" until_within 30 said_so "$work/stopped"
+waited_ms=$(((${EPOCHREALTIME/./} - waited_from) / 1000))
+check "within the 3 s the start allows (waited $waited_ms ms)" test $waited_ms -lt 5000
+sleep 1
+check "still playing without the server" kill -0 "$PLAYER_PID"
+end_with_escape "$PLAYER_PID"; status=$?
+check "Escape ends the show with status 0 (server stopped)" test $status -eq 0
+check "one line says the show plays in silence" \
+  says_only "the sound server did not answer within 3 s, playing in silence" "$work/stopped"
+# Escape and a signal in the middle of that wait end the show at once, before the line.
+for stop in Escape TERM; do
+  check "player starts (server stopped, $stop)" start_player "stopped-$stop" waiting_for_server
+  sleep 1
+  stop_timed "$PLAYER_PID" $stop; status=$?
+  check "$stop while waiting for the server: status" test $status -eq "$([ $stop = Escape ] && echo 0 || echo 143)"
+  check "$stop while waiting for the server: ended within 0.5 s ($STOP_MS ms)" test "$STOP_MS" -le 500
+  check "$stop while waiting for the server: nothing said" test ! -s "$work/stopped-$stop/stderr"
+done
+kill -CONT "$PULSE_PID"
 kill "$PULSE_PID"
 wait "$PULSE_PID" 2>/dev/null
 PULSE_PID=
-unset PULSE_SERVER PULSE_LATENCY_MSEC
+unset PULSE_SERVER
 
 # The same through SDL, whose disk driver writes what it plays (and announces itself).
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/cut-short-sdl.raw"
@@ -123,7 +183,6 @@ if compgen -G '/dev/snd/pcm*p' >/dev/null; then
 else
   echo "autospawn = no" >"$work/client.conf"
   export PULSE_CLIENTCONFIG="$work/client.conf"
-  said_so() { test -s "$1/stderr"; }
   for driver in default pipewire; do
     [ $driver = default ] || export SDL_AUDIODRIVER=$driver
     check "player starts without a sound device ($driver)" start_player "none-$driver" said_so

@@ -2,8 +2,9 @@
 # The windowed player as a user runs it, under Xvfb: it plays the soundtrack from its
 # working directory, goes on silently (saying so) without a usable one, ends with status 0
 # on a real Escape key press (also one already held as the window appears), with 128 + the
-# signal's number on SIGTERM, SIGINT and SIGHUP, during loading as in the show, and fails in one
-# line without a display, or when the X server goes away mid-show or during a cold loading.
+# signal's number on SIGTERM, SIGINT and SIGHUP, during loading as in the show (within half a
+# second also in a frame that takes seconds), and fails in one line without a display, or when
+# the X server goes away mid-show or during a cold loading.
 source "$(dirname "$0")/common.sh"
 source "$SOURCE_DIR/tests/e2e/xvfb.sh"
 player="$BUILD_DIR/player/player_windowed"
@@ -11,13 +12,13 @@ start_xvfb 320x180 || exit 1
 export XDG_RUNTIME_DIR="$work/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"  # as in a desktop session
 
 # Starts the player in $work/$1 and waits until the show runs (the disk audio driver writes
-# its file once the music has been started, silent or not).
+# its file once the music has been started, silent or not), for up to $2 seconds (60).
 start_player() {
   local dir="$work/$1"
   mkdir -p "$dir"
   (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/audio.raw" exec "$player" 2>"$dir/stderr") &
   PLAYER_PID=$!
-  for _ in $(seq 600); do
+  for _ in $(seq $((${2:-60} * 10))); do
     [ -s "$dir/audio.raw" ] && return 0
     kill -0 $PLAYER_PID 2>/dev/null || return 1
     sleep 0.1
@@ -162,6 +163,17 @@ for delay in 0.5 1.2 2; do
   sleep $delay
   kill $XVFB_PID
   lost_server_says_one_line "server-lost-loading-$delay"
+done
+
+# At 1280 x 720 in software rendering a frame of the show takes seconds: Escape and a signal
+# pressed a second into the show, in the middle of a frame, end it within half a second.
+start_xvfb 1280x720 || exit 1
+for stop in Escape TERM; do
+  check "player starts at 1280x720 ($stop in a slow frame)" start_player "slow-frame-$stop" 300
+  sleep 1
+  stop_timed "$PLAYER_PID" $stop; status=$?
+  check "$stop in a slow frame: status" test $status -eq "$([ $stop = Escape ] && echo 0 || echo 143)"
+  check "$stop in a slow frame: ended within 0.5 s ($STOP_MS ms)" test "$STOP_MS" -le 500
 done
 
 finish_checks

@@ -4,8 +4,9 @@
 # host): a run with one failing shard stops, keeps its finished segments, and the same command
 # again renders only the rest and gives the one-machine capture's video; options after -- reach
 # every job; an unknown partition and a soundtrack that cannot be decoded submit nothing; a
-# second run in a work folder in use is refused; Ctrl+C while it waits leaves no job and no
-# segment, and a scancel that fails is said.
+# second run in a work folder in use, or to a video being written, is refused; Ctrl+C while it waits leaves no job and no
+# segment, and a scancel that fails is said. scripts/local-slurm refuses ports in use and
+# starts on the ports given.
 source "$(dirname "$0")/common.sh"
 slurm_capture="$SOURCE_DIR/scripts/slurm-capture"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
@@ -64,10 +65,24 @@ for case in "${refusal_cases[@]}"; do
   rm -f stdout stderr
   check "nothing left behind: $expected" test "$(find . | sort)" = "$before"
 done
+# A SLURM_CONF that names no file, which Slurm's commands look for for a minute.
+started=$(date +%s)
+SLURM_CONF=$work/missing.conf "$slurm_capture" --showtool "$showtool" "${span[@]}" --shards 2 --out a.mp4 --wait \
+  >stdout 2>stderr
+check "a SLURM_CONF that names no file is refused" test $? -eq 1
+check "in one line" test "$(cat stderr)" = "slurm-capture: SLURM_CONF=$work/missing.conf: no such file"
+check "within seconds ($(($(date +%s) - started)) s)" test $(($(date +%s) - started)) -le 10
+rm -f stdout stderr
 cd "$work" || exit 1
 
 # ---- On a cluster.
 start_slurm_cluster "$work/cluster" 2 || exit 1
+# Another cluster on its ports: refused before anything starts.
+port=$(sed -n 's/^SlurmctldPort=//p' "$work/cluster/slurm.conf")
+"$SOURCE_DIR/scripts/local-slurm" start --nodes 1 --port "$port" "$work/cluster-on-its-ports" 2>ports.err
+check "local-slurm refuses ports in use" test $? -eq 1
+check "in one line" test "$(cat ports.err)" = "local-slurm: ports $port-$((port + 1)): not all free on 127.0.0.1"
+check "and makes nothing" test ! -e "$work/cluster-on-its-ports"
 queue_is_empty() { [ -z "$(squeue -h)" ]; }
 "$showtool" capture "${span[@]}" --audio "$fixture" --out one-machine.mp4 --quiet
 check "the one-machine capture is made" test -s one-machine.mp4
@@ -154,6 +169,10 @@ for _ in $(seq 150); do grep -q '^join: job' locked-1.out && break; sleep 0.1; d
 check "a second run in a work folder in use is refused" test $? -eq 1
 check "in one line, saying why" \
   test "$(cat locked-2.err)" = "slurm-capture: --workdir locked/work: another run of slurm-capture is using it"
+"$slurm_capture" --showtool "$showtool" "${span[@]}" --shards 2 --no-audio --out locked/show.mp4 \
+  --workdir locked/other --wait >locked-3.out 2>locked-3.err
+check "so is a run that writes the same video from another work folder" \
+  test "$(cat locked-3.err)" = "slurm-capture: --out locked/show.mp4: another run of slurm-capture is writing it"
 wait "$first_pid"
 check "the first run goes on to its end" test $? -eq 0 || sed 's/^/  /' locked-1.err
 
@@ -197,5 +216,13 @@ check "an interrupted run whose jobs stay fails too" test $? -eq 130
 jobs=$(sed -n 's/^\(textures\|shards\|join\): job \([0-9]*\).*/\2/p' uncancelled.out | tr '\n' ' ')
 check "the failure to cancel is one line with the job ids" \
   grep -qx "slurm-capture: could not cancel jobs ${jobs% }: scancel: error: refused for this test" uncancelled.err
+
+# ---- A cluster on the ports given: those the first one had, now free.
+stop_slurm_cluster
+start_slurm_cluster "$work/cluster-on-given-ports" 1 --port "$port"
+check "local-slurm starts on the ports given" test $? -eq 0
+check "slurmctld listens on the first" grep -Eq "^SlurmctldPort += $port\$" <(scontrol show config)
+check "its node's slurmd on the next" grep -q " Port=$((port + 1)) " "$work/cluster-on-given-ports/slurm.conf"
+check "and up" test "$(sinfo -h -o '%T %D')" = "idle 1"
 
 finish_checks

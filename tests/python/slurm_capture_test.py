@@ -5,13 +5,15 @@ real cluster run is tests/e2e/slurm_capture_test.sh.
 
   python3 -m unittest discover -s tests/python -p '*_test.py'
 """
-import contextlib
+import concurrent.futures
 import fcntl
 import importlib.machinery
 import importlib.util
 import io
 import json
 import os
+import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -100,6 +102,116 @@ class SlurmOutputTest(unittest.TestCase):
             self.assertEqual(farm.last_error_line(log), line)
 
 
+class SbatchOptionsTest(unittest.TestCase):
+    def test_every_spelling_sbatch_reads_as_an_option_the_run_sets_is_refused(self):
+        cases = [  # what follows --, the line said (None: it reaches sbatch)
+            (["--array=0-3"], "--array=0-3: the run sets --array itself"),
+            (["--arr=0-1"], "--arr=0-1: sbatch reads it as --array, which the run sets itself"),
+            (["--ar", "0-1"], "--ar: sbatch reads it as --array, which the run sets itself"),
+            (["--dep=afterany:1"], "--dep=afterany:1: sbatch reads it as --dependency, which the run sets itself"),
+            (["--depend="], "--depend=: sbatch reads it as --dependency, which the run sets itself"),
+            (["--outp=FILE"], "--outp=FILE: sbatch reads it as --output, which the run sets itself"),
+            (["--ou=x"], "--ou=x: sbatch reads it as --output, which the run sets itself"),
+            (["--err"], "--err: sbatch reads it as --error, which the run sets itself"),
+            (["--error", "e.log"], "--error: the run sets --error itself"),
+            (["--kill=no"], "--kill=no: sbatch reads it as --kill-on-invalid-dep, which the run sets itself"),
+            (["--pars"], "--pars: sbatch reads it as --parsable, which the run sets itself"),
+            (["--wr=true"], "--wr=true: sbatch reads it as --wrap, which the run sets itself"),
+            (["--te"], "--te: sbatch reads it as --test-only, which the run sets itself"),
+            (["-o", "x.log"], "-o: the run sets -o itself"),
+            (["-ax"], "-ax: the run sets -a itself"),
+            (["-Hvo", "x.log"], "-Hvo: sbatch reads -o (--output) in it, which the run sets itself"),
+            (["--hold", "-Qe", "e.log"], "-Qe: sbatch reads -e (--error) in it, which the run sets itself"),
+            (["-t", "5", "-d", "afterok:1"], "-d: the run sets -d itself"),
+            # Words that are not options: sbatch's script, or more jobs.
+            (["--time=5", "script.sh"], "script.sh: not an option; sbatch would read it as the job's script"),
+            (["--time", "5", ":", "--array=1"],
+             ":: not an option; sbatch would start a heterogeneous job's next part there"),
+            (["--", "--array=1"], "--: sbatch would read the words after it as the job's script"),
+            (["--time"], "--time: needs a value"),
+            (["-Jx", "-t"], "-t: needs a value"),
+            # Spellings of other options, and values that look like options.
+            (["--time=5"], None),
+            (["--job-name=x"], None),
+            (["--time", "5", "--job-name", "--array=0-1"], None),
+            (["-J", "-o"], None),
+            (["-Jo"], None),  # -J's value, in its word
+            (["-ka"], None),  # -k's optional value
+            (["--exclusive", "--part=render", "--time-min=5", "--nice"], None),
+        ]
+        # Abbreviations of several options and unknown options: sbatch refuses them itself.
+        cases += [([word], None) for word in ["--a=1", "--de=x", "--o=x", "--e=x", "--t=5", "--ti=5", "--nosuch"]]
+        for words, line in cases:
+            with self.subTest(words=words):
+                if line is None:
+                    self.assertEqual(farm.parse_arguments(["--", *words]).sbatch, words)
+                    continue
+                with self.assertRaises(farm.Exit) as refused:
+                    farm.parse_arguments(["--out", "x.mp4", "--", *words])
+                self.assertEqual((refused.exception.status, refused.exception.message),
+                                 (2, f"-- {line} (see scripts/slurm-capture --help)"))
+
+    @unittest.skipUnless(shutil.which("sbatch"), "needs sbatch")
+    def test_the_table_of_options_is_the_installed_sbatchs(self):
+        """sbatch names what an abbreviation may mean and says which options need a value; the
+        configuration of a cluster that is not there is enough for it to read its command line."""
+        with tempfile.TemporaryDirectory() as folder:
+            conf = os.path.join(folder, "slurm.conf")
+            with open(conf, "w") as file:
+                file.write("ClusterName=none\nSlurmctldHost=localhost(127.0.0.1)\nSlurmctldPort=9\nMessageTimeout=1\n")
+            environ = dict(os.environ, SLURM_CONF=conf)
+
+            def run(words):
+                return subprocess.run(["sbatch", *words], stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                      env=environ, timeout=30, check=False).stderr
+
+            # Each call ends at once: its options cannot be read, or it has no script (a value for an
+            # option that needs one, as --wrap's, could be one).
+            lowercase = "abcdefghijklmnopqrstuvwxyz"
+            probes = [[f"--{letter}"] for letter in lowercase] + [[f"-{letter}"] for letter in lowercase
+                                                                   + lowercase.upper()]
+            probes += [[f"--{name}"] for name in farm.SBATCH_OPTION_KINDS]
+            probes += [[f"--{name}=1"] for name, kind in farm.SBATCH_OPTION_KINDS.items() if kind != "required"]
+            # Every abbreviation of the options the run sets, spelt so that sbatch names what it read.
+            abbreviations = {f"--{name[:length]}" + ("" if farm.SBATCH_OPTION_KINDS[name] == "required" else "=1"): name
+                             for name in farm.SET_BY_THE_RUN for length in range(1, len(name))}
+            probes += [[spelling] for spelling in abbreviations]
+            with concurrent.futures.ThreadPoolExecutor(4) as pool:
+                answers = dict(zip(map(tuple, probes), pool.map(run, probes)))
+
+            def sbatch(*words):
+                return answers[words]
+
+            names = set()
+            for letter in lowercase:
+                said = sbatch("--" + letter)
+                if "is ambiguous; possibilities:" in said:
+                    names |= set(re.findall(r"'--([a-z-]+)'", said.split("possibilities:", 1)[1]))
+                elif "unrecognized option" not in said:
+                    names.add(re.search(r"option '--([a-z-]+)'", said).group(1))  # the only one it abbreviates
+            self.assertEqual(sorted(farm.SBATCH_OPTION_KINDS), sorted(names))
+            for name, kind in farm.SBATCH_OPTION_KINDS.items():
+                with self.subTest(name=name):
+                    if kind == "required":
+                        self.assertIn(f"option '--{name}' requires an argument", sbatch(f"--{name}"))
+                    else:
+                        self.assertNotIn("requires an argument", sbatch(f"--{name}"))
+                        refused = f"option '--{name}' doesn't allow an argument"
+                        self.assertEqual(refused in sbatch(f"--{name}=1"), kind == "none")
+            for spelling, name in abbreviations.items():
+                with self.subTest(spelling=spelling):
+                    read = re.search(r"option '--([a-z-]+)' (requires|doesn't allow) an argument", sbatch(spelling))
+                    given = spelling[2:].split("=")[0]
+                    self.assertEqual(read.group(1) if read else None, farm.sbatch_long_option(given))
+                    self.assertIn(farm.sbatch_long_option(given), (name, None))
+            for letter in lowercase + lowercase.upper():
+                with self.subTest(letter=letter):
+                    kind = farm.sbatch_short_option(letter)
+                    said = sbatch("-" + letter)
+                    self.assertEqual("invalid option" in said, kind is None)
+                    self.assertEqual("requires an argument" in said, kind == "required")
+
+
 def plan_json(frames=(10, 10, 10, 10), costs=(1.0, 1.0, 1.0, 1.0), shard=True, audio=None, out_state=None):
     first = 20
     shards = []
@@ -141,6 +253,7 @@ class FakeCluster:
         self.workdir = None
         self.on_sleep = None
         self.queued_before = []  # jobs squeue lists for the previous run
+        self.accounting = {}  # {job kind: what sacct says of its state}; without, sacct fails
 
     def step(self):
         return self.steps[min(self.poll, len(self.steps) - 1)]
@@ -152,6 +265,7 @@ class FakeCluster:
         self.clock += seconds
         if seconds == farm.POLL_SECONDS:
             self.poll += 1
+            self.test.assertLess(self.poll, 1000, "the run follows its jobs for ever")
         if self.on_sleep:
             self.on_sleep(self)
 
@@ -209,14 +323,12 @@ class FakeCluster:
         for name, value in step.get("logs", {}).items():
             with open(os.path.join(self.workdir, "logs", f"shard-{name}.log"), "w") as log:
                 log.write(value)
-        if job == self.ids.get("textures"):
-            return farm.Result(0, self.job_line(job, "CANCELLED" if self.cancelled else step.get("textures", "COMPLETED"),
-                                                NodeList="n1"))
-        if job == self.ids.get("join"):
-            state = "CANCELLED" if self.cancelled else step.get("join", "PENDING")
-            if state == "COMPLETED":
+        if job in (self.ids.get("textures"), self.ids.get("join")):
+            kind = "textures" if job == self.ids.get("textures") else "join"
+            state = "CANCELLED" if self.cancelled else step.get(kind, "COMPLETED" if kind == "textures" else "PENDING")
+            if state == "COMPLETED" and kind == "join":
                 open(self.out_path, "w").close()
-            if state == "GONE":
+            if state == "GONE":  # scontrol forgets a job MinJobAge after it ended
                 return farm.Result(1, "", "slurm_load_jobs error: Invalid job id specified\n")
             return farm.Result(0, self.job_line(job, state, NodeList="n1"))
         self.test.assertEqual(job, self.ids.get("array"))
@@ -244,7 +356,13 @@ class FakeCluster:
         return farm.Result(0, self.step().get("nodes", "n1 allocated\nn2 allocated\n"))
 
     def run_sacct(self, args):
-        return farm.Result(1, "", "sacct: error: Slurm accounting storage is disabled\n")
+        self.test.assertEqual(args[:4], ["-n", "-P", "-X", "-j"])
+        kind = next((kind for kind, job in self.ids.items() if job == args[4]), None)
+        if kind not in self.accounting:
+            return farm.Result(1, "", "sacct: error: Slurm accounting storage is disabled\n")
+        if kind == "join" and self.accounting[kind].startswith("COMPLETED"):
+            open(self.out_path, "w").close()
+        return farm.Result(0, self.accounting[kind])
 
     def run_scancel(self, args):
         if self.scancel_answer:
@@ -278,7 +396,7 @@ class RunTest(unittest.TestCase):
         self.out = io.StringIO()
         self.err = io.StringIO()
 
-    def run_script(self, cluster, *arguments, sbatch=(), wait=True, free_bytes=None):
+    def run_script(self, cluster, *arguments, sbatch=(), wait=True, free_bytes=None, environ=None):
         cluster.out_path = os.path.abspath(arguments[arguments.index("--out") + 1]) if "--out" in arguments else None
         argv = ["--showtool", "showtool", "--from", "20", "--to", "21.4", "--size", "32x18", *arguments]
         if wait:
@@ -286,7 +404,7 @@ class RunTest(unittest.TestCase):
         if sbatch:
             argv += ["--", *sbatch]
         run = farm.Run(SCRIPT, command=cluster.command, sleep=cluster.sleep, now=cluster.now, out=self.out,
-                       err=self.err, which=lambda name: "/usr/bin/" + name)
+                       err=self.err, which=lambda name: "/usr/bin/" + name, environ=environ or {})
         if free_bytes is not None:
             run.free_bytes = lambda folder: free_bytes
         try:
@@ -473,6 +591,7 @@ class RunTest(unittest.TestCase):
         work = [name for name in os.listdir(".") if name.startswith("show.mp4.slurm-")]
         self.assertEqual(len(work), 1)
         self.assertEqual(sorted(os.listdir(work[0])), [".slurm-capture", ".slurm-capture.lock", "logs"])
+        self.assertFalse(os.path.exists(".show.mp4.slurm-capture"))
 
     def test_a_scancel_that_fails_is_said_with_the_job_ids(self):
         cluster = FakeCluster(self, self.finishing())
@@ -483,6 +602,9 @@ class RunTest(unittest.TestCase):
         cluster.on_sleep = interrupt
         self.assertEqual(self.run_script(cluster, "--shards", "4", "--no-audio", "--out", "show.mp4"), 143)
         self.assertSaid("could not cancel jobs 100 101 102: scancel: error: refused for this test")
+        # Those jobs may still write the video: the next run to it waits for them.
+        with open(".show.mp4.slurm-capture") as jobs:
+            self.assertEqual(jobs.read(), "jobs: 100 101 102\n")
 
     def test_a_resumed_run_renders_only_the_shards_whose_segments_are_missing_or_differ(self):
         os.makedirs("work")
@@ -524,6 +646,90 @@ class RunTest(unittest.TestCase):
         self.assertEqual(cluster.submitted, [])
         with open("work/.slurm-capture") as marker:
             self.assertEqual(marker.read(), "jobs: 7 8 9\n")
+
+    def test_two_runs_that_write_one_video_are_refused_whatever_their_work_folders(self):
+        marker = ".show.mp4.slurm-capture"
+        # A run without --wait leaves its jobs beside the video; its join removes them with the segments.
+        cluster = FakeCluster(self, self.finishing())
+        self.assertEqual(self.run_script(cluster, "--shards", "4", "--no-audio", "--out", "show.mp4",
+                                         "--workdir", "first", wait=False), 0, self.err.getvalue())
+        with open(marker) as jobs:
+            self.assertEqual(jobs.read(), "jobs: 100 101 102\n")
+        with open("first/join.sh") as join:
+            self.assertTrue(join.read().rstrip().endswith(" " + os.path.realpath(marker)))
+        cases = [  # jobs still queued, whether another run holds the lock, the line said
+            (["100", "101"], False, "--out show.mp4: the jobs of an earlier run that write it (100,101,102) are still"
+                                    " queued or running"),
+            ([], True, "--out show.mp4: another run of slurm-capture is writing it"),
+        ]
+        for queued, held, line in cases:
+            with self.subTest(queued=queued, held=held):
+                self.err = io.StringIO()
+                cluster = FakeCluster(self, self.finishing())
+                cluster.queued_before = queued
+                with open(marker) as lock:
+                    if held:
+                        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                    self.assertEqual(self.run_script(cluster, "--shards", "4", "--no-audio", "--out", "show.mp4",
+                                                     "--workdir", "second"), 1)
+                self.assertEqual(self.said(), [f"slurm-capture: {line}"])
+                self.assertEqual(cluster.submitted, [])
+                self.assertFalse(os.path.exists("second"))
+                with open(marker) as jobs:
+                    self.assertEqual(jobs.read(), "jobs: 100 101 102\n")
+        # Once those jobs are gone, the next run writes the video and leaves nothing beside it.
+        self.err = io.StringIO()
+        cluster = FakeCluster(self, self.finishing())
+        self.assertEqual(self.run_script(cluster, "--shards", "4", "--no-audio", "--out", "show.mp4",
+                                         "--workdir", "second"), 0, self.err.getvalue())
+        self.assertFalse(os.path.exists(marker))
+
+    def test_a_job_scontrol_forgot_is_asked_of_accounting(self):
+        done = {k: ("COMPLETED", "n1") for k in range(4)}
+        cases = [  # what scontrol forgot, what sacct says of it, the run's status, its last line
+            ({"textures": "GONE", "join": "COMPLETED"}, {"textures": "COMPLETED\n"}, 0, "joined: {out}"),
+            ({"textures": "GONE"}, {"textures": "FAILED\n"}, 1, "nothing was rendered"),
+            ({"join": "GONE"}, {"join": "COMPLETED\n"}, 0, "joined: {out}"),
+            ({"join": "GONE"}, {"join": "CANCELLED by 0\n"}, 1, "no video was written"),
+            ({"join": "GONE"}, {}, 1, "Slurm no longer knows job 102"),
+        ]
+        for forgotten, accounting, status, last in cases:
+            with self.subTest(forgotten=forgotten, accounting=accounting):
+                self.err = io.StringIO()
+                cluster = FakeCluster(self, [dict(forgotten, tasks=done)])
+                cluster.accounting = accounting
+                self.assertEqual(self.run_script(cluster, "--shards", "4", "--no-audio", "--out", "show.mp4"), status,
+                                 self.err.getvalue())
+                self.assertEqual(self.said()[-1], "slurm-capture: " + last.format(out=os.path.realpath("show.mp4")))
+                if accounting:
+                    self.assertIn(["sacct", "-n", "-P", "-X", "-j", cluster.ids[next(iter(accounting))], "-o", "State"],
+                                  cluster.calls)
+                if "textures" in accounting and status:
+                    self.assertIn("slurm-capture: the textures job failed (FAILED on no node), and wrote no log",
+                                  self.err.getvalue())
+                remove = [name for name in os.listdir(".") if name.startswith("show.mp4")]
+                subprocess.run(["rm", "-rf", *remove], check=True)
+
+    def test_a_slurm_environment_that_would_mislead_sbatch_is_refused_before_anything_runs(self):
+        os.makedirs("folder")
+        cases = [  # environment, the one line said
+            ({"SLURM_CONF": "missing.conf"}, "SLURM_CONF=missing.conf: no such file"),
+            ({"SLURM_CONF": ""}, "SLURM_CONF=: no such file"),
+            ({"SLURM_CONF": "folder"}, "SLURM_CONF=folder: not a file"),
+            ({"SBATCH_ARRAY_INX": "0-1"},
+             "SBATCH_ARRAY_INX=0-1 in the environment: sbatch reads it as --array, which the run sets itself"),
+            ({"SBATCH_ERROR": "e.log"},
+             "SBATCH_ERROR=e.log in the environment: sbatch reads it as --error, which the run sets itself"),
+        ]
+        before = self.folder_contents()
+        for environ, line in cases:
+            with self.subTest(environ=environ):
+                self.err = io.StringIO()
+                cluster = FakeCluster(self, self.finishing())
+                self.assertEqual(self.run_script(cluster, "--shards", "4", "--out", "show.mp4", environ=environ), 1)
+                self.assertEqual(self.said(), [f"slurm-capture: {line}"])
+                self.assertEqual(cluster.calls, [["showtool", "--version"]])
+                self.assertEqual(self.folder_contents(), before)
 
     def test_refusals_come_before_anything_is_submitted_and_leave_nothing(self):
         open("tone.mp3", "w").close()

@@ -1,9 +1,10 @@
 // The page in a real browser: headless Chromium on SwiftShader, driven by puppeteer-core, against
 // the page served on 127.0.0.1. Run by tests/web/web_test.sh, which builds and serves the page.
 //
-//   node browser_checks.js BASE_URL REFERENCE_DIR EVIDENCE_DIR SINGLE_FILE_URL
+//   node browser_checks.js BASE_URL REFERENCE_DIR EVIDENCE_DIR SINGLE_FILE_URL FILE_PAGE_URL
 //
-// BASE_URL/ holds the page with a short Vantorel.mp3; BASE_URL/silent/ the page without one.
+// BASE_URL/ holds the page with a short Vantorel.mp3; BASE_URL/silent/ the page without one,
+// BASE_URL/undecodable/ with one that is not an mp3; FILE_PAGE_URL is index.html on the disk.
 // Prints one line per check ("ok: ..." or "FAILED: ...") and the frame comparison per scene,
 // writes screenshots and a table to EVIDENCE_DIR, and exits 1 when a check failed.
 'use strict';
@@ -13,7 +14,7 @@ const puppeteer = require('puppeteer-core');
 const { PNG } = require('pngjs');
 const frames = require('./frame_compare.js');
 
-const [baseUrl, referenceDir, evidenceDir, singleFileUrl] = process.argv.slice(2);
+const [baseUrl, referenceDir, evidenceDir, singleFileUrl, filePageUrl] = process.argv.slice(2);
 const kSize = { width: 160, height: 90 };
 let failures = 0;
 function check(name, ok, detail) {
@@ -70,7 +71,10 @@ async function checkLoadingAndPlay(browser) {
   }
   const prompt = await page.$eval('#prompt', (e) => e.textContent);
   check('the start screen says to click', /click to start/i.test(prompt), prompt);
-  check('the music file is found', await page.$eval('#music-line', (e) => e.textContent.startsWith('Music:')));
+  const decoded = await page.waitForFunction(() => document.getElementById('music-line').textContent === 'Music: Vantorel.mp3',
+                                             { timeout: 30000 }).then(() => true, () => false);
+  check('the music file is found and decoded before it is named', decoded,
+        await page.$eval('#music-line', (e) => e.textContent));
 
   // The loading bar, seen in screenshots while loading runs.
   await page.mouse.click(3, 3);  // the start screen's corner, away from its fullscreen button
@@ -102,9 +106,10 @@ async function checkLoadingAndPlay(browser) {
   const worst = Math.max(...heard.map((s) => Math.abs(s.heard - s.clock)));
   const clockRan = samples[samples.length - 1].clock - samples[0].clock;
   check('the music plays with the show', heard.length === samples.length);
+  const last = samples[samples.length - 1];
   check('the music stays within 40 ms of the clock', heard.length > 0 && worst <= 0.04,
         'worst ' + (worst * 1000).toFixed(1) + ' ms over ' + clockRan.toFixed(1) + ' s of clock, ' +
-        samples[samples.length - 1].restarts + ' start(s)');
+        last.nudges + ' nudge(s), ' + last.jumps + ' jump(s)');
   fs.writeFileSync(path.join(evidenceDir, 'playing.png'), await page.screenshot());
 
   // Escape ends the show and comes back to the start screen.
@@ -113,6 +118,20 @@ async function checkLoadingAndPlay(browser) {
   check('Escape returns to the start screen',
         await page.evaluate(() => window.nightshow.lastEnd === 'stopped' &&
           getComputedStyle(document.getElementById('start')).display !== 'none'));
+
+  // A click while the show is still stopping starts it again once it has stopped.
+  const runsBefore = await page.evaluate(() => window.nightshow.runs);
+  await page.mouse.click(3, 3);
+  await page.waitForFunction(() => window.nightshow.clockOrigin !== undefined, { timeout: 120000, polling: 200 });
+  await page.keyboard.press('Escape');
+  await page.mouse.click(3, 3);
+  const restarted = await page.waitForFunction((runs) => window.nightshow.runs === runs + 2 && window.nightshow.state === 'playing',
+                                               { timeout: 30000, polling: 50 }, runsBefore).then(() => true, () => false);
+  check('a click while the show stops starts it again', restarted,
+        await page.evaluate(() => window.nightshow.state + ', ' + window.nightshow.runs + ' run(s)'));
+  await page.waitForFunction(() => window.nightshow.clockOrigin !== undefined, { timeout: 120000, polling: 200 });
+  await page.keyboard.press('Escape');
+  await stateIs(page, ['ready'], 30000);
 
   // F goes fullscreen; leaving fullscreen (what a browser does on Escape, keeping the key to
   // itself) ends the show too.
@@ -138,7 +157,7 @@ async function checkLoadingAndPlay(browser) {
   await stateIs(page, ['playing'], 10000);
   await stateIs(page, ['ready'], 120000);
   check('the end of the show returns to the start screen',
-        await page.evaluate(() => window.nightshow.lastEnd === 'end' && window.nightshow.runs === 3 &&
+        await page.evaluate(() => window.nightshow.lastEnd === 'end' && window.nightshow.runs === 5 &&
           getComputedStyle(document.getElementById('start')).display !== 'none'));
   await page.close();
 }
@@ -178,6 +197,87 @@ async function checkSingleFile(browser) {
   const state = await page.evaluate(() => window.nightshow.state + ' ' + window.nightshow.failure);
   check('the single-file page opens from file://', state.startsWith('ready'), state);
   await page.close();
+}
+
+// Every showing is the first: the frames of a showing after one that reached scene 10 equal
+// those of the first, beat for beat, through the scenes whose uniforms scene 10 also sets.
+async function checkShowings(browser) {
+  const beats = [56, 72, 88, 106, 122, 132];
+  const page = await openPage(browser, baseUrl + '/silent/index.html');
+  await stateIs(page, ['ready', 'failed'], 120000);
+  const rehearse = async () => {
+    await page.evaluate(() => window.nightshow.rehearseStart());
+    const shots = [];
+    for (const beat of beats) shots.push(Buffer.from(await page.evaluate((b) => window.nightshow.rehearseFrame(b), beat), 'base64'));
+    return shots;
+  };
+  const first = await rehearse();
+  // A real showing in between, from the first beats of scene 10.
+  await page.evaluate(() => { window.nightshow.from = 116.1 / 1.4; });
+  await page.mouse.click(3, 3);
+  await page.waitForFunction(() => window.nightshow.clockOrigin !== undefined, { timeout: 180000, polling: 200 });
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  await page.keyboard.press('Escape');
+  await stateIs(page, ['ready'], 30000);
+  const again = await rehearse();
+  const differences = beats.map((beat, i) => 'beat ' + beat + ': ' + frames.maxDifference(first[i], again[i]));
+  check('a showing after one that reached scene 10 draws the first\'s frames',
+        beats.every((beat, i) => frames.maxDifference(first[i], again[i]) === 0), differences.join(', '));
+  await page.close();
+}
+
+// What the page cannot show it refuses in one line, with state "failed": stills of sizes beyond
+// the context's limits or the device's memory, times showtool refuses, and the show's own
+// canvas on a screen too large for it.
+async function checkRefusals(browser) {
+  const probe = await openPage(browser, baseUrl + '/silent/index.html');
+  const maxTexture = await probe.evaluate(() => document.createElement('canvas').getContext('webgl2').getParameter(0x0D33));
+  await probe.close();
+  const rows = [
+    ...['16385x90', '100000x90', (maxTexture + 1) + 'x90', '90x' + (maxTexture + 1), '8192x8192', '20000x20000',
+        '100000x100000', '0x90', '160x', '-5x90'].map((size) => ({ query: '?beat=16&size=' + size })),
+    ...['0x10', '', 'abc', '16.5.1', 'inf', 'nan', '1e400', '222', '-1', ' 16', '16%20'].map((beat) =>
+      ({ query: '?beat=' + beat + '&size=160x90' })),
+    { query: '?size=160x90' },
+  ];
+  const failures = [];
+  for (const row of rows) {
+    const page = await openPage(browser, baseUrl + '/silent/index.html' + row.query);
+    const ended = await stateIs(page, ['still', 'failed'], 120000).then(() => true, () => false);
+    const result = await page.evaluate(() => ({ state: window.nightshow.state, message: document.getElementById('message').textContent }));
+    if (!ended || result.state !== 'failed' || result.message === '' || result.message.includes('\n')) {
+      failures.push(row.query + ' -> ' + result.state + ' "' + result.message + '"');
+    }
+    await page.close();
+  }
+  check('stills the page cannot draw are refused in one line (' + rows.length + ' cases)', failures.length === 0,
+        failures.join('; '));
+
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => console.log('page error: ' + error.message));
+  await page.setViewport({ width: maxTexture + 100, height: 90 });
+  await page.goto(baseUrl + '/silent/index.html');
+  await stateIs(page, ['ready', 'failed'], 120000);
+  const huge = await page.evaluate(() => window.nightshow.state + ': ' + window.nightshow.failure);
+  check('a screen too large for the show is refused before the start', /^failed: The size \d+x\d+ /.test(huge), huge);
+  await page.close();
+}
+
+// The three files opened from the disk say what they need; an mp3 that does not decode is said
+// before the start screen names it.
+async function checkOpening(browser, fileUrl) {
+  const page = await openPage(browser, fileUrl);
+  await stateIs(page, ['ready', 'failed'], 60000).catch(() => {});
+  const message = await page.$eval('#message', (e) => e.textContent);
+  check('index.html from file:// says it needs a web server or nightshow.html',
+        /web server/.test(message) && /nightshow\.html/.test(message), message || 'still ' + await page.$eval('#prompt', (e) => e.textContent));
+  await page.close();
+
+  const bad = await openPage(browser, baseUrl + '/undecodable/index.html');
+  const said = await bad.waitForFunction(() => /^No music: Vantorel\.mp3 could not be decoded/.test(document.getElementById('music-line').textContent),
+                                         { timeout: 60000 }).then(() => true, () => false);
+  check('an undecodable mp3 is said before any click', said, await bad.$eval('#music-line', (e) => e.textContent));
+  await bad.close();
 }
 
 async function checkFrames(browser) {
@@ -237,7 +337,9 @@ async function checkFrames(browser) {
                                            userDataDir: fs.mkdtempSync(path.join(process.env.WORK_DIR || evidenceDir, 'profile-')) });
   try {
     const only = process.env.WEB_CHECKS ? process.env.WEB_CHECKS.split(',') : null;
-    const parts = { single: checkSingleFile, extension: checkMissingExtension, frames: checkFrames, play: checkLoadingAndPlay, silent: checkMissingMusic };
+    const parts = { single: checkSingleFile, opening: (b) => checkOpening(b, filePageUrl), refusals: checkRefusals,
+                    extension: checkMissingExtension, showings: checkShowings, frames: checkFrames,
+                    play: checkLoadingAndPlay, silent: checkMissingMusic };
     for (const [name, run] of Object.entries(parts)) {
       if (only && !only.includes(name)) continue;
       try { await run(browser); } catch (error) { check(name + ' ran to its end', false, error.message); }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The show's page in a real browser: builds it with scripts/build-web, serves it with Python's
-# static server on 127.0.0.1, and runs tests/web/browser_checks.js in headless Chromium
-# (puppeteer-core from the lock file beside it). Screenshots and the frame table are left in
+# The show's page in a real browser: brings it up to date with scripts/build-web (./test has
+# built it already, as a build stage sharing the other trees' -j and compiler cache), serves it
+# with Python's static server on 127.0.0.1, and runs tests/web/browser_checks.js in headless
+# Chromium (puppeteer-core from the lock file beside it). Screenshots and the frame table are left in
 # $BUILD_DIR/web-evidence/. Skips (77) only where this machine cannot have the browser.
 set -u
 source "$SOURCE_DIR/tests/e2e/common.sh"
@@ -13,6 +14,10 @@ if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   echo "no node or npm: install the packages of WEB_TEST_PACKAGES" >&2
   exit 77
 fi
+
+# When the page moves its music, from series of readings (no browser needed).
+node "$here/music_hold_test.js" >"$work/music_hold.log" 2>&1
+check "the music moves only when readings agree, by a nudge or a faded jump" test $? -eq 0 || cat "$work/music_hold.log" >&2
 
 "$SOURCE_DIR/scripts/build-web" --werror --single-file --out "$BUILD_DIR/web" >"$work/build.log" 2>&1
 status=$?
@@ -29,11 +34,12 @@ if ! cmp -s "$here/package-lock.json" "$driver/package-lock.json" || [ ! -d "$dr
   check "the browser driver installs from its lock file" test $? -eq 0 || cat "$work/npm.log" >&2
 fi
 
-# The site: the page with a half-minute tone as its music, and beside it the page without one.
+# The site: the page with a half-minute tone as its music, and beside it the page without one
+# and the page with an mp3 that does not decode.
 site="$work/site"
-mkdir -p "$site/silent"
-cp "$BUILD_DIR"/web/index.{html,js,wasm} "$site/"
-cp "$BUILD_DIR"/web/index.{html,js,wasm} "$site/silent/"
+mkdir -p "$site/silent" "$site/undecodable"
+for dir in "$site" "$site/silent" "$site/undecodable"; do cp "$BUILD_DIR"/web/index.{html,js,wasm} "$dir/"; done
+printf 'not an mp3 %.0s' {1..2000} >"$site/undecodable/Vantorel.mp3"
 ffmpeg -loglevel error -f lavfi -i "sine=frequency=220:duration=30" -b:a 64k "$site/Vantorel.mp3"
 check "the test's music is made" test -s "$site/Vantorel.mp3"
 
@@ -55,7 +61,7 @@ rm -rf "$evidence"
 mkdir -p "$evidence"
 NODE_PATH="$driver/node_modules" WORK_DIR="$work" timeout 1500 \
   node "$here/browser_checks.js" "http://127.0.0.1:$port" "$SOURCE_DIR/tests/reference-frames" "$evidence" \
-  "file://$BUILD_DIR/web/nightshow.html" |
+  "file://$BUILD_DIR/web/nightshow.html" "file://$BUILD_DIR/web/index.html" |
   tee "$evidence/checks.txt"
 check "every browser check passes" test "${PIPESTATUS[0]}" -eq 0
 finish_checks

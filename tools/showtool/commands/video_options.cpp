@@ -1,5 +1,6 @@
 #include "tools/showtool/commands/video_options.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
 

@@ -8,10 +8,14 @@
 //   const showtool::MusicChoice chosen = showtool::chooseMusic(music);   // throws on a bad --audio
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 
 #include "tools/showtool/media/music_file.h"
+
+// The plan and the sinks include this header; only the commands that add options read CLI11.
+namespace CLI {
+class App;
+}
 
 namespace showtool {
 

@@ -10,19 +10,9 @@
 
 #include "player/gpu_state.h"
 #include "tools/showtool/core/args.h"
+#include "tools/showtool/preview/picture_fit.h"
 
 namespace showtool {
-
-struct Rect {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The picture scaled by the largest whole number that keeps it within three quarters of the
-// desktop, and at least 1; the picture's own size when the desktop's is unknown.
-Size initialWindowSize(Size picture, Size desktop);
-
-// The largest rectangle of the picture's aspect inside the drawable, centred.
-Rect letterbox(Size picture, Size drawable);
 
 class PictureTarget {
  public:
