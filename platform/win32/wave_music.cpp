@@ -159,8 +159,10 @@ void startDevice() {
 
 }  // namespace
 
-// Decodes the music, starts the device and waits until the music's first frame is heard.
-void start(const char* fileName) {
+// Decodes the music, starts the device and waits until the music's first frame is heard. The
+// runtime calls this as long driver work: decoding a whole show's music takes a few seconds
+// under Wine, and the device takes its time to start.
+void startMusic(const char* fileName) {
   if (!decodeMp3File(fileName, music)) {
     std::fprintf(stderr, "cannot play %s, playing in silence\n", fileName);
     return;
@@ -198,13 +200,6 @@ void start(const char* fileName) {
   }
   clockZero.store(GetTickCount(), std::memory_order_relaxed);
   clockStarted.store(true, std::memory_order_release);
-}
-
-void startMusic(const char* fileName) {
-  // Decoding a whole show's music takes a few seconds under Wine, and the device takes its time
-  // to start: Escape is watched meanwhile, as during loading. (The watch's exit takes the lock.)
-  LongDriverWork watched;
-  start(fileName);
 }
 
 void stopWaveMusic() {
