@@ -99,7 +99,7 @@ loading_bar_moves() {  # loading_bar_moves NAME
     kill -0 $PROGRAM_PID 2>/dev/null || return 1
     shot "$work/$1/bar-$i.png"
     box=$(lit_box "$work/$1/bar-$i.png")
-    if [[ $box =~ ^([0-9]+)x([0-9]+)\+ ]] && [ "${BASH_REMATCH[2]}" -le 20 ]; then
+    if [[ $box =~ ^([0-9]+)x([0-9]+)\+ ]] && [ "${BASH_REMATCH[2]}" -ge 2 ] && [ "${BASH_REMATCH[2]}" -le 20 ]; then
       if [ -z "$first" ]; then
         first="$work/$1/bar-$i.png" firstbox=$box
       elif [ "$box" != "$firstbox" ]; then
