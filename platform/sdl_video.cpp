@@ -148,7 +148,7 @@ bool openDisplay(const DisplayRequest& request, Display& display) {
   if (!initVideo()) return false;
   if (isX11()) {
     endOnLostXConnection("");
-    x11::openWatchConnection();  // before the mode switch: it records the mode to give back
+    x11::openWatchConnection(request.switchTo720p);  // before the switch: it records the mode
   }
 
   // With switchTo720p, a 1280 x 720 fullscreen window in that mode first. Else, or when that

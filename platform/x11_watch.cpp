@@ -30,7 +30,7 @@ struct ScreenSetting {
 
 Display* gDisplay = nullptr;
 KeyCode gEscape = 0;
-bool gHasRandr = false;  // 1.3 or later: CRTCs, screen sizes and the current resources
+bool gHasRandr = false;  // 1.3 or later (CRTCs, screen sizes, current resources), and asked for
 ScreenSetting gRecorded;
 XErrorHandler gOtherErrors = nullptr;  // the handler that was in place for every other connection
 
@@ -83,7 +83,7 @@ bool sameCrtcSetting(const CrtcSetting& a, const CrtcSetting& b) {
 
 }  // namespace
 
-bool openWatchConnection() {
+bool openWatchConnection(bool maySwitchMode) {
   // SDL asks Xlib for threads already; asking again is harmless and keeps this connection safe
   // from whichever thread uses it.
   XInitThreads();
@@ -95,7 +95,7 @@ bool openWatchConnection() {
   int errorBase = 0;
   int major = 0;
   int minor = 0;
-  gHasRandr = XRRQueryExtension(gDisplay, &eventBase, &errorBase) &&
+  gHasRandr = maySwitchMode && XRRQueryExtension(gDisplay, &eventBase, &errorBase) &&
               XRRQueryVersion(gDisplay, &major, &minor) && (major > 1 || (major == 1 && minor >= 3));
   if (gHasRandr) gRecorded = currentSetting();
   return true;

@@ -3,7 +3,7 @@
 // as main-thread only, and reading events or leaving fullscreen are such; so on X11 it reads
 // Escape and gives the display mode back through this connection of its own instead.
 //
-//   platform::x11::openWatchConnection();          // main thread, before the mode switch
+//   platform::x11::openWatchConnection(true);      // main thread, before the mode switch
 //   platform::x11::watchKeysOf(window);            // once the show's window exists
 //   if (platform::x11::escapePressed()) ...        // one thread at a time
 //   platform::x11::giveModeBack();                 // then end the process
@@ -11,10 +11,12 @@
 
 namespace platform::x11 {
 
-// Opens the connection to the display named by DISPLAY (the one SDL's X11 driver opens) and
-// records the screen's RandR configuration, to be given back later. False when no connection
-// opens; the functions below then do nothing and return false.
-bool openWatchConnection();
+// Opens the connection to the display named by DISPLAY (the one SDL's X11 driver opens) and,
+// when the show may switch the display's mode, records the screen's RandR configuration, to be
+// given back later (a show that switches nothing has nothing to give back, and its end waits for
+// no round trip to the server). False when no connection opens; the functions below then do
+// nothing and return false.
+bool openWatchConnection(bool maySwitchMode);
 
 // Asks for the key presses that reach the given X window, alongside SDL's own connection.
 void watchKeysOf(unsigned long window);

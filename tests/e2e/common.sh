@@ -39,7 +39,9 @@ end_with_escape() {  # end_with_escape PID [SECONDS]
 # Ends PID with an Escape key press or a signal (by name: TERM, HUP...) and times it: STOP_MS
 # is set to the milliseconds from the key or signal sent to the process gone (one watcher that
 # looks every 10 ms, so a little more than it took). Kills it, and says so, if it is still there
-# after 30 s. Returns its exit status.
+# after 30 s. Returns its exit status. The end counted is the process's, after the kernel has
+# freed its memory: at 1280x720, with the machine's two cores loaded twelve times over, that
+# alone took 300 ms after the player's own exit, which came 30 ms after the signal.
 stop_timed() {  # stop_timed PID Escape|SIGNAL
   local t0
   if [ "$2" = Escape ]; then xdotool key --clearmodifiers Escape; else kill -"$2" "$1"; fi
