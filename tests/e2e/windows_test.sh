@@ -2,8 +2,9 @@
 # The Windows build (scripts/build-windows) under Debian's Wine: both programs import only
 # Windows' own DLLs; the windowed player shows its loading bar moving and ends on Escape with
 # status 0 during loading and within a second during the show; the frames it presents are
-# showtool still's bit for bit (both are Mesa's llvmpipe); the music reaches a private PulseAudio, held to the clock by the device's position, and the process ends cleanly
-# with the device playing, 10 runs of 10; player_fullscreen.exe on Xorg's dummy driver runs at
+# showtool still's bit for bit (both are Mesa's llvmpipe); the music reaches a private
+# PulseAudio, held to the clock by the device's position, and the process ends cleanly with the
+# device playing, 10 runs of 10; player_fullscreen.exe on Xorg's dummy driver runs at
 # 1280x720 and gives the previous mode back after Escape, Alt+F4 and the show's end. Prints the
 # Escape times and the music's offsets. Skips (77) only where this machine cannot have Wine.
 # Under Wine the keyboard's state changes only as the window's thread reads its queue: Escape
