@@ -1,7 +1,7 @@
 // Plays the whole show in headless Chromium (SwiftShader) at 160 x 90 with music and reads, twice
 // a second, how far the music heard is off the show's clock. Prints
 // "readings N worst MS median MS nudges N jumps N page-worst MS" (page-worst: the worst reading
-// the page's own hold took). Run by bench/web_music_sync.sh.
+// the page's own hold took), then each move. Run by bench/web_music_sync.sh.
 //   NODE_PATH=.../node_modules node web_music_sync.js URL
 'use strict';
 const puppeteer = require('puppeteer-core');
@@ -34,6 +34,8 @@ const puppeteer = require('puppeteer-core');
     console.log('readings ' + errors.length + ' worst ' + errors[errors.length - 1].toFixed(1) + ' median ' +
                 errors[Math.floor(errors.length / 2)].toFixed(1) + ' nudges ' + last.nudges + ' jumps ' + last.jumps +
                 ' page-worst ' + (last.worst * 1000).toFixed(1) + ' clock ' + last.clock.toFixed(1));
+    const moves = await page.evaluate(() => window.nightshow.music.moves);
+    console.log('moves: ' + moves.map((m) => m.kind + ' ' + (m.by * 1000).toFixed(0) + ' ms at ' + m.clock.toFixed(1) + ' s').join(', '));
   } finally {
     await browser.close();
   }

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/preview.h"
@@ -16,11 +15,6 @@ namespace {
 SDL_Window* gWindow = nullptr;
 SDL_GLContext gContext = nullptr;
 bool gSynchronised = false;
-
-bool isSet(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value && value[0] != '\0';
-}
 
 Key keyOf(SDL_Keycode code) {
   switch (code) {
@@ -77,10 +71,10 @@ bool translate(const SDL_Event& in, Event& out) {
 VideoStatus initVideo(std::string& why) {
   // Left to itself, SDL probes every driver it has and ends on invisible ones, with the
   // Wayland client library printing its own complaints on the way: ask for the display named.
-  if (!isSet("SDL_VIDEODRIVER")) {
-    if (isSet("DISPLAY")) {
+  if (!isEnvironmentSet("SDL_VIDEODRIVER")) {
+    if (isEnvironmentSet("DISPLAY")) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    } else if (isSet("WAYLAND_DISPLAY")) {
+    } else if (isEnvironmentSet("WAYLAND_DISPLAY")) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
     } else {
       why = "no display to open the preview window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";

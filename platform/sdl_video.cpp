@@ -46,7 +46,7 @@ std::string visibleVideoDrivers() {
   for (int i = 0, n = SDL_GetNumVideoDrivers(); i < n; ++i) {
     const char* name = SDL_GetVideoDriver(i);
     if (isInvisibleVideoDriver(name)) continue;
-    if (std::strcmp(name, "wayland") == 0 && !std::getenv("WAYLAND_DISPLAY")) continue;
+    if (std::strcmp(name, "wayland") == 0 && !isEnvironmentSet("WAYLAND_DISPLAY")) continue;
     if (!list.empty()) list += ',';
     list += name;
   }
@@ -55,7 +55,14 @@ std::string visibleVideoDrivers() {
 
 bool initVideo() {
   if (!startVideo()) {
-    reportFailure("cannot open a display: %s", SDL_GetError());
+    // Without a display named, SDL's own words list the drivers it tried ("x11,KMSDRM not
+    // available"), which tells a user nothing about what is missing.
+    if (!isEnvironmentSet("DISPLAY") && !isEnvironmentSet("WAYLAND_DISPLAY") &&
+        !isEnvironmentSet("SDL_VIDEODRIVER")) {
+      reportFailure("cannot open a display: no display found (DISPLAY and WAYLAND_DISPLAY are unset)");
+    } else {
+      reportFailure("cannot open a display: %s", SDL_GetError());
+    }
     return false;
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -26,6 +27,11 @@ void requestShowContext(int depthBits) {
 bool startVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+bool isEnvironmentSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && value[0] != '\0';
 }
 
 bool isInvisibleVideoDriver(const char* name) {

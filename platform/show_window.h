@@ -22,6 +22,10 @@ namespace platform {
 // showtool keeps them fatal or its own. False when no driver opens (SDL_GetError says why).
 bool startVideo();
 
+// True when the environment gives `variable` a value that is not empty: an empty DISPLAY or
+// WAYLAND_DISPLAY names no display.
+bool isEnvironmentSet(const char* variable);
+
 // The drivers SDL has that show nothing to anyone ("offscreen", "dummy", "evdev"). SDL falls
 // back to them by itself when no display opens, and a show nobody sees is a failure.
 bool isInvisibleVideoDriver(const char* name);

@@ -120,8 +120,9 @@ bool openCanvas(const CanvasRequest& request, Display& display, std::string* fai
   int bufferWidth = 0, bufferHeight = 0;
   emscripten_webgl_get_drawing_buffer_size(context, &bufferWidth, &bufferHeight);
   if (bufferWidth != width || bufferHeight != height) {
-    *failure = "This browser gave the page a " + std::to_string(bufferWidth) + "x" + std::to_string(bufferHeight) +
-               " picture where the show needs " + std::to_string(width) + "x" + std::to_string(height) + ".";
+    *failure = "This browser gave the page a " + std::to_string(bufferWidth) + "x" +
+               std::to_string(bufferHeight) + " picture where the show needs " + std::to_string(width) + "x" +
+               std::to_string(height) + ".";
     return false;
   }
   display.width = width;

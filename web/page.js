@@ -43,7 +43,9 @@
                        'Serve its folder (python3 -m http.server --bind 127.0.0.1) or open nightshow.html, ' +
                        'the page in one file.');
     } else {
-      const reason = what && what.message ? what.message : String(what);
+      // The show's code throws C++ exceptions to the script as bare numbers.
+      const reason = typeof what === 'number' ? 'an uncaught error in the show\'s code'
+        : what && what.message ? what.message : String(what);
       Module.onFailure((initialized ? 'The show stopped: ' : 'The page could not load: ') + reason.split('\n')[0]);
     }
   }

@@ -36,7 +36,8 @@ Limits contextLimits() {
 
 bool fits(const Limits& limits, int width, int height) {
   const int side = std::min<int>(limits.texture, limits.renderbuffer);
-  return width <= std::min<int>(side, limits.viewport[0]) && height <= std::min<int>(side, limits.viewport[1]);
+  return width <= std::min<int>(side, limits.viewport[0]) &&
+         height <= std::min<int>(side, limits.viewport[1]);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ void WebRuntime::setScreen(int width, int height) {
 }
 
 void WebRuntime::startShowing() {
-  for (int i = 0; i < show::kProgramCount; ++i) resetUniforms(gpu_.programs[i], player::showProgramFragments(i));
+  for (int i = 0; i < show::kProgramCount; ++i)
+    resetUniforms(gpu_.programs[i], player::showProgramFragments(i));
   gpu_.frame = player::FrameState{};
   targetsStale_ = true;
 }

@@ -114,11 +114,17 @@ check "Escape held as the window appears ends the player" test $status -eq 0
 check "Escape held: the music never started" test ! -e "$dir/audio.raw"
 check "Escape held: nothing on stderr" test ! -s "$dir/stderr"
 
-# No display at all: one line and status 1, not a show played to no one.
-out=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$player" 2>&1); status=$?
-check "no display: status 1" test $status -eq 1
-check "no display: one line saying so" test "$(grep -c . <<<"$out")" -eq 1
-check "no display: the line names the cause" grep -q "^cannot open a display: ." <<<"$out"
+# No display at all (the variables unset or empty, for either player): one line and status 1
+# that says so, not a show played to no one.
+for program in player_windowed player_fullscreen; do
+  for unset in "-u DISPLAY -u WAYLAND_DISPLAY" "DISPLAY= WAYLAND_DISPLAY=" "-u DISPLAY WAYLAND_DISPLAY="; do
+    # shellcheck disable=SC2086  # the variables' settings are words of their own
+    out=$(cd "$work" && env $unset timeout 60 "$BUILD_DIR/player/$program" 2>&1); status=$?
+    check "no display ($program, $unset): status 1" test $status -eq 1
+    check "no display ($program, $unset): one line saying so" test "$out" = \
+      "cannot open a display: no display found (DISPLAY and WAYLAND_DISPLAY are unset)"
+  done
+done
 
 # The fullscreen build goes on at the desktop's size where no 1280 x 720 mode exists (Xvfb).
 mkdir -p "$work/fullscreen" && cp "$fixture" "$work/fullscreen/Vantorel.mp3"

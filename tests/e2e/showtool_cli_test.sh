@@ -15,8 +15,11 @@ fails_cleanly() {  # fails_cleanly ENV-PREFIX... -- ARGS...
   local env=()
   while [ "$1" != "--" ]; do env+=("$1"); shift; done
   shift
-  (cd "$dir/out" && env "${env[@]}" "$showtool" "$@" >"$dir/stdout" 2>"$dir/stderr")
+  # $address_limit, when set, is an address-space limit in kB (ulimit -v) for the run.
+  (cd "$dir/out" && { [ -z "${address_limit:-}" ] || ulimit -v "$address_limit"; } &&
+    env "${env[@]}" "$showtool" "$@" >"$dir/stdout" 2>"$dir/stderr")
   local status=$?
+  echo "$status" >"$dir/status"
   local lines
   lines=$(wc -l <"$dir/stderr")
   local left
@@ -150,6 +153,92 @@ check "a time past the end shows its digits and the end's" \
   still --seconds 158.5714286 --out a.png
 check "a span past the end shows its digits" says '^showtool: span 158.5714286 to 160 s: outside the show' \
   capture --from 158.5714286 --to 160 --size 16x9 --out v.mp4
+
+# A command line that cannot be run exits with 2, whether the parser or the command finds it
+# out; a run that fails on its files or tools exits with 1.
+exits_with() {  # exits_with STATUS ARGS...: fails cleanly with that status
+  local want=$1; shift
+  fails_cleanly -- "$@" && [ "$(cat "$work/case/status")" = "$want" ]
+}
+while IFS='|' read -r status arguments; do
+  [ -z "$status" ] && continue
+  # shellcheck disable=SC2086
+  eval "set -- $arguments"
+  check "status $status: $arguments" exits_with "$status" "$@"
+done <<CASES
+2|still --beat 3 --out a.png --bogus
+2|still --beat 222 --out a.png
+2|still --out a.png
+2|still --beat 3 --size 0x9 --out a.png
+2|still --beat 3 --out a.jpg
+2|still --beat 3 --beat 4 --size 4x4 --out a.png
+2|capture --fps 0 --size 16x9 --to 1 --out v.mp4
+2|capture --from 6 --to 5 --size 16x9 --out v.mp4
+2|capture --to 1 --size 16x9 --out v.mp4 --frames f
+2|capture --to 1 --size 16x9 --out v.mp4 --json
+2|capture --to 1 --size 16x9 --crf 52 --out v.mp4
+2|capture --to 1 --size 16x9 --shard 4/4 --out s.mp4
+2|capture --to 1 --size 16x9 --out v.webm
+2|join --out v.mp4
+2|sheet --per-scene 0 --out s.png
+1|still --beat 3 --size 4x4 --out missing/a.png
+1|compare $work/nothing.png $frames/s00-middle.png
+1|capture --to 1 --size 16x9 --audio nothing.mp3 --out v.mp4
+1|join --out v.mp4 $work/plain-file
+CASES
+
+# A time outside the show is echoed as it was typed, however many digits.
+for typed in "--beat 12345678901234567890123456789012345678901234" "--beat 222.00000000000000000001" \
+  "--beat -0.5e0" "--seconds 100000000000000000000000000000000000000000000"; do
+  # shellcheck disable=SC2086
+  check "$typed is echoed as typed" says "^showtool: $typed: outside the show" still $typed --out a.png
+done
+
+# A soundtrack for preview that cannot be decoded ends it before any window, also without a
+# sound device (where the music would never be opened) and without a display.
+printf 'not music' >"$work/text.mp3"
+: >"$work/empty.mp3"
+for audio in "text.mp3:cannot be decoded: the file ends within its first frame, after 9 bytes$" \
+  "empty.mp3:cannot be decoded: the file is empty$" "s00-middle.png:holds no sound$"; do
+  file=${audio%%:*}
+  [ -e "$work/$file" ] || cp "$frames/$file" "$work/$file"
+  check "preview --audio $file fails before any window" \
+    fails_cleanly SDL_AUDIODRIVER=nosuchdevice DISPLAY= WAYLAND_DISPLAY= -- preview --audio "$work/$file"
+  check "preview --audio $file says why" grep -qE "^showtool: --audio $work/$file: ${audio#*:}" "$work/case/stderr"
+done
+
+# A PNG's header may claim any size: what the file cannot hold, or a side beyond the limit, is
+# refused before anything of that size is allocated, and running out of memory for a picture
+# that could be real names the file. Under a 100 MB address-space limit.
+make_png() {  # make_png OUT WIDTH HEIGHT BITDEPTH COLOURTYPE [ROWS]: zero rows, all or ROWS
+  python3 - "$@" <<'PY'
+import struct, sys, zlib
+out, w, h, depth, colour = sys.argv[1], *map(int, sys.argv[2:6])
+rows = int(sys.argv[6]) if len(sys.argv) > 6 else h
+stride = 1 + (w * {0: 1, 2: 3, 4: 2, 6: 4}[colour] * depth + 7) // 8
+packer = zlib.compressobj(9)
+data = b"".join(packer.compress(bytes(stride)) for _ in range(rows)) + packer.flush()
+chunk = lambda kind, body: struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+with open(out, "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, colour, 0, 0, 0)))
+    f.write(chunk(b"IDAT", data) + chunk(b"IEND", b""))
+PY
+}
+# name | size and format | rows held | what is said
+while IFS='|' read -r name format rows said; do
+  [ -z "$name" ] && continue
+  # shellcheck disable=SC2086
+  make_png "$work/$name.png" $format $rows
+  address_limit=100000 check "compare $name fails cleanly" fails_cleanly -- compare "$work/$name.png" "$work/$name.png"
+  check "compare $name says so" grep -qE "^showtool: cannot read $work/$name.png: $said" "$work/case/stderr"
+done <<CASES
+rgb 16384x16384|16384 16384 8 2|1|damaged \(its header claims 16384x16384 pixels, more than a file of [0-9]+ bytes can hold\)$
+grey 1-bit 16384x16384|16384 16384 1 0|1|damaged \(its header claims
+rgba 16-bit 9000x9000|9000 9000 16 6|2|damaged \(its header claims
+wider than 16384|16385 1 8 2||Image width exceeds user limit
+taller than 16384|1 16385 8 2||Image height exceeds user limit
+4000x4000 beyond the memory limit|4000 4000 8 2||not enough memory for its 4000x4000 pixels$
+CASES
 
 # Interrupting commands is tested with the other output cases, in showtool_outputs_test.sh.
 

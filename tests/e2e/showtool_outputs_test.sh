@@ -96,7 +96,11 @@ textures keep what was there|mkdir tex && echo old >tex/noise.pfm|(ulimit -f 200
 frames on a full disk|true|(ulimit -f 1; SIZE=64x36 video --frames fr)|1|^showtool: cannot write fr/frame_0030[0-9]{2}.png: File too large$|left
 frames keep what was there|mkdir fr && echo old >fr/frame_003000.png|(ulimit -f 1; SIZE=64x36 video --frames fr)|1|File too large$|test "$(ls -A fr)" = frame_003000.png && test "$(cat fr/frame_003000.png)" = old
 video on a full disk|true|(ulimit -f 1; SIZE=64x36 video --no-audio --out v.mp4)|1|^showtool: cannot write v.mp4: |left
-undecodable default soundtrack|echo 'not music' >Vantorel.mp3|video --out v.mp4|0|^showtool: Vantorel.mp3 cannot be decoded .*--no-audio|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left Vantorel.mp3 v.mp4
+segment on a full disk|true|(ulimit -f 1; segment)|1|^showtool: cannot write seg.mp4: |left
+join's list on a full disk|segment && d=$(printf 'd%.0s' {1..250}) && mkdir -p "$d/$d/$d/$d/$d" && mv seg.mp4 "$d/$d/$d/$d/$d"|(ulimit -f 1; "$showtool" join --no-audio --out j.mp4 "$d/$d/$d/$d/$d/seg.mp4")|1|^showtool: cannot write j.mp4: |left "$d"
+join on a full disk|segment|(ulimit -f 1; "$showtool" join --no-audio --out j.mp4 seg.mp4)|1|^showtool: cannot write j.mp4: |left seg.mp4
+join into a full device, with progress|segment|"$showtool" join --no-audio --out /dev/full seg.mp4|1|^showtool: cannot write /dev/full: No space left on device$|left seg.mp4
+undecodable default soundtrack|echo 'not music' >Vantorel.mp3|video --out v.mp4|0|^showtool: Vantorel.mp3: cannot be decoded: .*--no-audio|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left Vantorel.mp3 v.mp4
 no default soundtrack|true|video --out v.mp4|0|^showtool: no Vantorel.mp3 in the working directory; writing the video in silence|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left v.mp4
 default soundtrack a directory|mkdir Vantorel.mp3|video --out v.mp4|0|^showtool: Vantorel.mp3: a directory, not a file; writing the video in silence|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left Vantorel.mp3 v.mp4
 default soundtrack a dangling link|ln -s gone.mp3 Vantorel.mp3|video --out v.mp4|0|^showtool: Vantorel.mp3 is a link to nothing; writing the video in silence|test "$(frames_in v.mp4)" = 6 && ! has_sound v.mp4 && left Vantorel.mp3 v.mp4

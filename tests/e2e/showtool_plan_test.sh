@@ -90,6 +90,27 @@ cp "$fixture" Vantorel.mp3
 check "a default soundtrack is taken" audio_of "a == {'path': 'Vantorel.mp3', 'source': 'default', 'note': None}"
 rm -f Vantorel.mp3 silent.mp4 silent.err
 
+# Memory is judged where the frames are rendered, not by the machine that plans (a farm's nodes
+# are not the submitter): the dry run accepts any size and says so, in text and in JSON, and
+# the textures, a farm's first job, refuse a size that does not fit at once, in one line.
+for size in 16x9 4096x4096 16384x16384; do
+  check "a dry run at $size leaves memory to where the frames are rendered" \
+    grep -qE "^memory: the render targets take about [0-9.]+ GB; memory and the GL driver's limits are judged where the frames are rendered( \(this machine, with [0-9.]+ GB, could not\))?$" \
+    <("$showtool" capture --fps 10 --from 10 --to 11 --size "$size" --out v.mp4 --no-audio --dry-run)
+  check "... and in JSON at $size" python3 -c "
+import json, sys
+m = json.loads(sys.stdin.read())['memory']
+assert m['render_bytes'] > 0 and 'judged where the frames are rendered' in m['note'], m" \
+    < <("$showtool" capture --fps 10 --from 10 --to 11 --size "$size" --out v.mp4 --no-audio --dry-run --json)
+done
+for size in 16384x16384 12000x9000; do
+  (ulimit -v 4000000 && timeout 60 "$showtool" textures --size "$size" --out tex >/dev/null 2>tex.err)
+  check "textures at $size fail at once" test $? -eq 1
+  check "... in one line" grep -qxE "showtool: size $size needs about [0-9.]+ GB for its render targets; .*" tex.err
+  check "... leaving nothing" test ! -e tex
+done
+rm -f tex.err
+
 # Refused by the dry run (text and JSON) and the real run alike: the same one line, a non-zero
 # status, nothing on stdout, nothing left behind.
 echo "not music" >bad.mp3

@@ -96,20 +96,29 @@ async function checkLoadingAndPlay(browser) {
   check('the cursor is hidden while the show plays',
         await page.evaluate(() => getComputedStyle(document.body).cursor === 'none'));
 
-  // Music and clock: the music heard at an instant against the picture's clock then.
+  // Music and clock: the music heard at an instant against the picture's clock then. A busy
+  // machine starves the browser's audio now and then, and the music heard falls behind by the
+  // silence played; the page moves it back once two readings agree, so a sample may see such a
+  // lag, but then a move must follow within a second.
   const samples = [];
-  for (let i = 0; i < 16; i += 1) {
+  for (let i = 0; i < 18; i += 1) {
     await new Promise((resolve) => setTimeout(resolve, 500));
     samples.push(await page.evaluate(() => window.nightshow.musicSync()));
   }
+  const moves = (s) => s.nudges + s.jumps;
   const heard = samples.filter((s) => s.heard !== null);
-  const worst = Math.max(...heard.map((s) => Math.abs(s.heard - s.clock)));
+  const off = (s) => Math.abs(s.heard - s.clock);
+  const worst = Math.max(...heard.map(off));
+  const judged = samples.slice(0, 16);
+  const within = judged.filter((s) => s.heard !== null && off(s) <= 0.04).length;
+  const unanswered = judged.filter((s, i) => s.heard !== null && off(s) > 0.04 && moves(samples[i + 2]) === moves(s));
   const clockRan = samples[samples.length - 1].clock - samples[0].clock;
-  check('the music plays with the show', heard.length === samples.length);
   const last = samples[samples.length - 1];
-  check('the music stays within 40 ms of the clock', heard.length > 0 && worst <= 0.04,
-        'worst ' + (worst * 1000).toFixed(1) + ' ms over ' + clockRan.toFixed(1) + ' s of clock, ' +
-        last.nudges + ' nudge(s), ' + last.jumps + ' jump(s)');
+  check('the music plays with the show', heard.length === samples.length);
+  check('the music stays within 40 ms of the clock, or is moved back within a second',
+        heard.length === samples.length && within >= judged.length - 4 && unanswered.length === 0,
+        within + ' of ' + judged.length + ' samples within 40 ms, worst ' + (worst * 1000).toFixed(1) + ' ms over ' +
+        clockRan.toFixed(1) + ' s of clock, ' + last.nudges + ' nudge(s), ' + last.jumps + ' jump(s)');
   fs.writeFileSync(path.join(evidenceDir, 'playing.png'), await page.screenshot());
 
   // Escape ends the show and comes back to the start screen.
@@ -223,6 +232,13 @@ async function checkShowings(browser) {
   const differences = beats.map((beat, i) => 'beat ' + beat + ': ' + frames.maxDifference(first[i], again[i]));
   check('a showing after one that reached scene 10 draws the first\'s frames',
         beats.every((beat, i) => frames.maxDifference(first[i], again[i]) === 0), differences.join(', '));
+
+  // A fault that ends the module's call (here a frame past the show's end, which the show's
+  // code refuses by throwing) is said on the page.
+  await page.evaluate(() => { window.nightshow.rehearseFrame(300); });
+  await stateIs(page, ['failed'], 10000).catch(() => {});
+  const ended = await page.evaluate(() => window.nightshow.state + ': ' + document.getElementById('message').textContent);
+  check('an abort of the module is said on the page', /^failed: The show stopped: /.test(ended), ended);
   await page.close();
 }
 

@@ -28,9 +28,9 @@ void addTimeOptions(CLI::App& command, TimeChoice& choice) {
 }
 
 player::ShowTime resolveTime(const TimeChoice& choice) {
-  if (!choice.beat.empty()) return timeAtBeat(parseNumber(choice.beat, "--beat"));
+  if (!choice.beat.empty()) return timeAtBeatText(choice.beat, "--beat");
   if (!choice.seconds.empty()) return timeAtSecondsText(choice.seconds, "--seconds");
-  throw ToolError("give the time with --beat B or --seconds S");
+  throw UsageError("give the time with --beat B or --seconds S");
 }
 
 // CLI11 reports a mistyped command as "A subcommand is required"; name it and the choices.
@@ -90,7 +90,8 @@ std::string parserMessage(const CLI::ParseError& error) {
 
 }  // namespace showtool
 
-// Whatever fails, even while the commands are being set up, ends with a message and status 1.
+// Whatever fails, even while the commands are being set up, ends with a message: status 2
+// for a command line that cannot be run, 1 for everything else.
 int main(int argc, char** argv) try {
   CLI::App app("Renders, inspects, captures, compares and previews the show.", "showtool");
   // `showtool --version`: the release and this executable's build identity, which the
@@ -132,6 +133,9 @@ int main(int argc, char** argv) try {
   }
   showtool::installCleanupOnSignals();
   return chosen();
+} catch (const showtool::UsageError& e) {
+  std::fprintf(stderr, "showtool: %s\n", e.what());
+  return 2;
 } catch (const showtool::ToolError& e) {
   std::fprintf(stderr, "showtool: %s\n", e.what());
   return 1;

@@ -1,6 +1,8 @@
 #include "tools/showtool/commands/capture_plan.h"
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "tools/showtool/core/build_identity.h"
@@ -10,6 +12,7 @@
 #include "tools/showtool/core/wording.h"
 #include "tools/showtool/media/segment_file.h"
 #include "tools/showtool/media/segment_match.h"
+#include "tools/showtool/render/memory_budget.h"
 #include "tools/showtool/system/output.h"
 
 namespace showtool {
@@ -18,7 +21,7 @@ namespace {
 int parseCrf(const std::string& text) {
   if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos ||
       std::stoi(text) > 51) {
-    throw ToolError("--crf \"" + text + "\": expected a whole number from 0 (lossless) to 51");
+    throw UsageError("--crf \"" + text + "\": expected a whole number from 0 (lossless) to 51");
   }
   return std::stoi(text);
 }
@@ -35,15 +38,15 @@ std::string framesAndCount(const CaptureSpan& span) {
 // A shard's segment must be something showtool join can take.
 void refuseUnjoinableSegment(const CaptureOptions& options, const CapturePlan& plan) {
   if (!endsWith(options.out, kSegmentExtension)) {
-    throw ToolError("--shard writes an MP4 segment for showtool join: give --out NAME.mp4");
+    throw UsageError("--shard writes an MP4 segment for showtool join: give --out NAME.mp4");
   }
   if (!options.music.audio.empty())
-    throw ToolError("--shard writes video only: give --audio to showtool join");
+    throw UsageError("--shard writes video only: give --audio to showtool join");
   // An MP4 cannot hold an empty video stream, so such a shard could not be joined.
   if (plan.part.frameCount == 0) {
     const std::string frames = std::to_string(plan.span.frameCount);
-    throw ToolError(shardPhrase(*plan.shard) + " holds none of the span's " + frames +
-                    " frames: use at most " + frames + " shards");
+    throw UsageError(shardPhrase(*plan.shard) + " holds none of the span's " + frames +
+                     " frames: use at most " + frames + " shards");
   }
   buildIdentity();  // a build that cannot identify itself fails before rendering
 }
@@ -76,8 +79,8 @@ std::string nullOr(const std::string& text) { return text.empty() ? "null" : jso
 
 CapturePlan planCapture(const CaptureOptions& options) {
   const bool toFrames = !options.frames.empty();
-  if (toFrames == !options.out.empty()) throw ToolError("give exactly one of --out FILE and --frames DIR");
-  if (options.json && !options.dryRun) throw ToolError("--json prints the plan: give it with --dry-run");
+  if (toFrames == !options.out.empty()) throw UsageError("give exactly one of --out FILE and --frames DIR");
+  if (options.json && !options.dryRun) throw UsageError("--json prints the plan: give it with --dry-run");
   CapturePlan plan;
   plan.size = parseSize(options.size, "--size");
   const FrameRate rate = parseFrameRate(options.fps, "--fps");
@@ -99,7 +102,7 @@ CapturePlan planCapture(const CaptureOptions& options) {
   switch (plan.output) {
     case CaptureOutput::kFrames:
       if (!options.music.audio.empty())
-        throw ToolError("--audio is for videos (--out); --frames writes pictures only");
+        throw UsageError("--audio is for videos (--out); --frames writes pictures only");
       break;
     case CaptureOutput::kSegment:
       refuseUnjoinableSegment(options, plan);
@@ -112,7 +115,7 @@ CapturePlan planCapture(const CaptureOptions& options) {
       break;
   }
   if (options.keepExisting && plan.output != CaptureOutput::kSegment) {
-    throw ToolError("--keep-existing is for a shard's segment: give --shard K/N and --out NAME.mp4");
+    throw UsageError("--keep-existing is for a shard's segment: give --shard K/N and --out NAME.mp4");
   }
   refuseOverlappingFiles({{toFrames ? "--frames" : "--out", plan.outPath}},
                          {{"the soundtrack", plan.music.path}});
@@ -142,6 +145,7 @@ void printPlanText(const CapturePlan& plan) {
       }
     }
   }
+  if (plan.rendersFrames()) std::printf("memory: %s\n", memoryNote(plan.size).c_str());
   if (plan.keepExisting) {
     std::printf("out: %s\n", plan.keepsOutput() ? "kept, it holds this shard already"
                                                 : ("to render, " + plan.mismatch).c_str());
@@ -180,7 +184,9 @@ void printPlanJson(const CapturePlan& plan) {
             ", \"reason\": " + jsonString(plan.keepsOutput() ? "it holds this shard already" : plan.mismatch);
   }
   json += "}, \"audio\": {\"path\": " + nullOr(plan.music.path) +
-          ", \"source\": " + jsonString(plan.musicSource) + ", \"note\": " + nullOr(plan.musicNote) + "}}";
+          ", \"source\": " + jsonString(plan.musicSource) + ", \"note\": " + nullOr(plan.musicNote) + "}";
+  json += ", \"memory\": {\"render_bytes\": " + std::to_string(std::llround(renderBytesFor(plan.size))) +
+          ", \"note\": " + jsonString(memoryNote(plan.size)) + "}}";
   std::printf("%s\n", json.c_str());
 }
 

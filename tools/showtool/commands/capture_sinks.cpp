@@ -73,7 +73,7 @@ class SegmentSink final : public CaptureSink {
   explicit SegmentSink(const CapturePlan& plan)
       : plan_(plan),
         segment_(plan.outPath),
-        encoded_(plan.outPath + ".encoding" + kSegmentExtension, AtomicOutput::Use::kScratch) {}
+        encoded_(plan.outPath + ".encoding" + kSegmentExtension, AtomicOutput::Use::kScratch, plan.outPath) {}
 
   FrameQueue::Writer start() override {
     encoder_.emplace(encoderRequest(plan_, encoded_.temporaryPath(), ""));

@@ -73,7 +73,12 @@ void writeConcatList(const std::string& listPath, const std::vector<NamedSegment
     list << "file '" << quoted << "'\nduration " << seconds << "\n";
   }
   list.close();
-  if (!list) throw ToolError("cannot write the list of segments beside " + listPath);
+  if (!list) {
+    const std::string shown = nameForMessages(listPath);
+    throw ToolError(ranOutOfSpace(listPath, "")
+                        ? noSpaceMessage(shown)
+                        : "cannot write " + shown + ": the list of its segments failed");
+  }
 }
 
 void noteMixedDrivers(const std::vector<NamedSegment>& segments) {
@@ -109,8 +114,8 @@ std::vector<std::string> joinArguments(const std::string& listPath, const Captur
 }
 
 int runJoin(const JoinOptions& options) {
-  if (options.out.empty()) throw ToolError("give the joined video's name with --out FILE");
-  if (options.segments.empty()) throw ToolError("give the segments to join");
+  if (options.out.empty()) throw UsageError("give the joined video's name with --out FILE");
+  if (options.segments.empty()) throw UsageError("give the segments to join");
   const MusicChoice music = chooseMusic(options.music);
   std::vector<NamedFile> inputs = {{"the soundtrack", music.path}};
   for (const std::string& path : options.segments) inputs.push_back({"the segment", path});
@@ -138,7 +143,7 @@ int runJoin(const JoinOptions& options) {
   const std::string listBeside = video.writesDirectly()
                                      ? std::filesystem::temp_directory_path().string() + "/showtool-join"
                                      : options.out;
-  AtomicOutput list(listBeside + ".segments.ffconcat", AtomicOutput::Use::kScratch);
+  AtomicOutput list(listBeside + ".segments.ffconcat", AtomicOutput::Use::kScratch, options.out);
   writeConcatList(list.temporaryPath(), ordered);
   const std::vector<std::string> args = joinArguments(list.temporaryPath(), span, music.path, video);
   ToolRun run;
@@ -158,7 +163,14 @@ int runJoin(const JoinOptions& options) {
   }
   // A device or a FIFO keeps nothing to read back.
   if (video.writesDirectly()) return 0;
-  const long long frames = countVideoPackets(video.temporaryPath());
+  long long frames = 0;
+  try {
+    frames = countVideoPackets(video.temporaryPath());
+  } catch (const ToolError&) {
+    // ffmpeg called it a success: a file cut short by a size limit or a full disk.
+    throw ToolError("cannot write " + options.out +
+                    ": ffmpeg reported success, but the file cannot be read back");
+  }
   if (frames != span.frameCount) {
     throw ToolError("the joined video holds " + counted(frames, "frame") + " instead of " +
                     std::to_string(span.frameCount));

@@ -41,8 +41,8 @@ int runPreviewCommand(const PreviewOptions& options) {
   settings.watchFolder = options.watch;
   if (!options.noAudio) {
     if (!options.audio.empty()) {
-      if (const std::string problem = audioOptionProblem(options.audio); !problem.empty())
-        throw ToolError(problem);
+      // Decoded before any window opens, whether or not a sound device turns up later.
+      requireAudioOption(options.audio);
       settings.music = options.audio;
       settings.musicRequired = true;
     } else if (const std::string problem = defaultMusicProblem(); !problem.empty()) {

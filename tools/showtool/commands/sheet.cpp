@@ -77,7 +77,7 @@ int runSheet(const SheetOptions& options) {
   const Layout layout = layoutFor(still, static_cast<int>(shots.size()), perScene);
   const Size sheetSize = layout.sheet();
   if (static_cast<long long>(sheetSize.width) * sheetSize.height > 400LL * 1000 * 1000) {
-    throw ToolError("the sheet would exceed 400 megapixels: use a smaller --size or --per-scene");
+    throw UsageError("the sheet would exceed 400 megapixels: use a smaller --size or --per-scene");
   }
   refuseOtherExtension(options.out, ".png", "--out");
   AtomicOutput out(options.out);

@@ -29,18 +29,18 @@ struct StillOptions {
 
 std::vector<player::ShowTime> resolveTimes(const StillOptions& options) {
   std::vector<player::ShowTime> times;
-  for (const std::string& beat : options.beats) times.push_back(timeAtBeat(parseNumber(beat, "--beat")));
+  for (const std::string& beat : options.beats) times.push_back(timeAtBeatText(beat, "--beat"));
   for (const std::string& s : options.seconds) times.push_back(timeAtSecondsText(s, "--seconds"));
-  if (times.empty()) throw ToolError("give the time with --beat B or --seconds S");
+  if (times.empty()) throw UsageError("give the time with --beat B or --seconds S");
   return times;
 }
 
 int runStill(const StillOptions& options) {
   const std::vector<player::ShowTime> times = resolveTimes(options);
   if (options.outs.size() != times.size()) {
-    throw ToolError("give one --out per time, in the same order (" +
-                    counted(static_cast<long long>(times.size()), "time") + ", " +
-                    counted(static_cast<long long>(options.outs.size()), "--out", "--out options") + ")");
+    throw UsageError("give one --out per time, in the same order (" +
+                     counted(static_cast<long long>(times.size()), "time") + ", " +
+                     counted(static_cast<long long>(options.outs.size()), "--out", "--out options") + ")");
   }
   std::vector<NamedFile> outputs;
   for (const std::string& path : options.outs) {

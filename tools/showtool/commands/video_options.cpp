@@ -38,7 +38,7 @@ void refuseUnwritableVideoName(const std::string& path, const char* option) {
   const auto known = std::find_if(std::begin(kVideoExtensions), std::end(kVideoExtensions),
                                   [&](const char* name) { return extension == name; });
   if (known != std::end(kVideoExtensions)) return;
-  throw ToolError(
+  throw UsageError(
       std::string(option) + " " + path + ": no H.264 video can be written as ." + extension +
       "; give a name ending in .mp4, .mov, .mkv (or .m4v .avi .ts .flv .nut .3gp), or none for MP4");
 }

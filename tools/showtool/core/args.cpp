@@ -12,7 +12,7 @@ namespace showtool {
 namespace {
 
 [[noreturn]] void fail(const char* option, const std::string& text, const char* expected) {
-  throw ToolError(std::string(option) + " \"" + text + "\": expected " + expected);
+  throw UsageError(std::string(option) + " \"" + text + "\": expected " + expected);
 }
 
 // Parses all of `text` as a decimal integer; false on anything else.

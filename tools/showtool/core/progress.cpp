@@ -36,8 +36,11 @@ ProgressLine::~ProgressLine() {
 void ProgressLine::update(long long done) {
   const double elapsed = secondsSince(start_);
   const bool finished = done == total_;
-  if (!finished && elapsed - lastShown_ < (terminal_ ? 0.25 : 5.0)) return;
+  // A step over before its first line shows none at all, not even its last: a failure that
+  // follows at once then stands alone as its one line.
+  if (finished ? !shownOnce_ : elapsed - lastShown_ < (terminal_ ? 0.25 : 5.0)) return;
   lastShown_ = elapsed;
+  shownOnce_ = true;
   const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0.0;
   const double left = rate > 0 ? static_cast<double>(total_ - done) / rate : 0.0;
   std::fprintf(stderr, "%s%s %lld/%lld  %.1f %s  %s left%s", terminal_ ? "\r\033[K" : "", unit_.c_str(), done,

@@ -1,6 +1,7 @@
 // Progress of a long step on stderr: "frame 120/4758  3.1 fps  1:02 left". On a terminal the
 // line is rewritten in place a few times a second and erased if the step ends early (so that
-// an error stands alone); elsewhere (logs, batch jobs) a plain line every few seconds.
+// an error stands alone); elsewhere (logs, batch jobs) a plain line every few seconds. A step
+// that ends before its first line is due (a quarter second, or five in a log) shows nothing.
 //
 //   showtool::ProgressLine progress(total, "frame", "fps");
 //   progress.update(done);   // the last update (done == total) ends the line
@@ -29,6 +30,7 @@ class ProgressLine {
   std::chrono::steady_clock::time_point start_;
   double lastShown_ = 0.0;
   bool onScreen_ = false;
+  bool shownOnce_ = false;
 };
 
 }  // namespace showtool

@@ -31,8 +31,9 @@ player::ShowTime stepBackIntoShow(player::ShowTime time) {
 
 // Refused values are at or past the end (or negative), so the end is printed with a digit more
 // than the value needs: "158.5714286 ... up to 158.57142857 s" shows at once which is larger.
-[[noreturn]] void outsideShow(const char* option, double value, bool inBeats) {
-  const std::string valueText = timeText(value);
+// The value is echoed as typed where there is a text, so that 44 digits stay 44 digits.
+[[noreturn]] void outsideShow(const char* option, double value, bool inBeats, const std::string& typed) {
+  const std::string valueText = typed.empty() ? timeText(value) : typed;
   int digits = 0;
   for (char c : valueText.substr(0, valueText.find_first_of("eE"))) digits += c >= '0' && c <= '9';
   char line[240];
@@ -45,7 +46,7 @@ player::ShowTime stepBackIntoShow(player::ShowTime time) {
                   "%s %s: outside the show, which runs from 0 up to %.*g s (beat %g, not included)", option,
                   valueText.c_str(), std::clamp(digits + 1, 9, 17), kShowEndSeconds, kShowEndBeats);
   }
-  throw ToolError(line);
+  throw UsageError(line);
 }
 
 }  // namespace
@@ -66,8 +67,8 @@ int sceneAt(float beats) { return player::findScene(beats); }
 
 bool isInShow(player::ShowTime time) { return time.seconds >= 0.0f && player::findScene(time.beats) >= 0; }
 
-player::ShowTime timeAtSeconds(double seconds, const char* option) {
-  if (!(seconds >= 0.0) || !(seconds < kShowEndSeconds)) outsideShow(option, seconds, false);
+player::ShowTime timeAtSeconds(double seconds, const char* option, const std::string& typed) {
+  if (!(seconds >= 0.0) || !(seconds < kShowEndSeconds)) outsideShow(option, seconds, false, typed);
   return stepBackIntoShow(fromFloatSeconds(static_cast<float>(seconds)));
 }
 
@@ -105,13 +106,13 @@ player::ShowTime timeAtSecondsText(const std::string& text, const char* option) 
   const double seconds = parseNumber(text, option);
   const long long milliseconds = wholeMilliseconds(text);
   if (milliseconds < 0 || !(seconds >= 0.0) || !(seconds < kShowEndSeconds))
-    return timeAtSeconds(seconds, option);
+    return timeAtSeconds(seconds, option, text);
   const player::ShowTime tick = player::showTimeAt(static_cast<std::uint32_t>(milliseconds));
   return stepBackIntoShow(fromFloatSeconds(tick.seconds));
 }
 
-player::ShowTime timeAtBeat(double beats, const char* option) {
-  if (!(beats >= 0.0) || !(beats < kShowEndBeats)) outsideShow(option, beats, true);
+player::ShowTime timeAtBeat(double beats, const char* option, const std::string& typed) {
+  if (!(beats >= 0.0) || !(beats < kShowEndBeats)) outsideShow(option, beats, true, typed);
   const float wanted = static_cast<float>(beats);
   // Not every float beat is reachable as seconds x 1.4: look at the floats around the
   // quotient and keep the one whose beats land nearest.
@@ -126,6 +127,10 @@ player::ShowTime timeAtBeat(double beats, const char* option) {
     if (distance < bestDistance || (distance == bestDistance && time.beats > best.beats)) best = time;
   }
   return stepBackIntoShow(best);
+}
+
+player::ShowTime timeAtBeatText(const std::string& text, const char* option) {
+  return timeAtBeat(parseNumber(text, option), option, text);
 }
 
 player::ShowTime timeOfFrame(long long n, long long rateNum, long long rateDen) {

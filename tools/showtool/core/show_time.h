@@ -38,9 +38,14 @@ bool isInShow(player::ShowTime time);
 // code that must not include the GL side of the player).
 int sceneAt(float beats);
 
-// Throw ToolError (naming `option` and the value with all its digits) outside [0, end).
-player::ShowTime timeAtSeconds(double seconds, const char* option = "--seconds");
-player::ShowTime timeAtBeat(double beats, const char* option = "--beat");
+// Throw UsageError outside [0, end), naming `option` and the value as `typed` (when given) or
+// with all its digits.
+player::ShowTime timeAtSeconds(double seconds, const char* option = "--seconds",
+                               const std::string& typed = "");
+player::ShowTime timeAtBeat(double beats, const char* option = "--beat", const std::string& typed = "");
+
+// --beat as the user typed it: a decimal number (parseNumber), then timeAtBeat.
+player::ShowTime timeAtBeatText(const std::string& text, const char* option = "--beat");
 
 // --seconds as the user typed it. A time that names a whole millisecond (at most three
 // decimals, as "48.857" or "1.005") is the player's time at that tick of its millisecond clock,

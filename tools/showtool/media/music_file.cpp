@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/regular_file.h"
 #include "tools/showtool/core/error.h"
@@ -28,22 +29,38 @@ std::string audioOptionProblem(const std::string& path) {
   return problem.empty() ? "" : "--audio " + path + ": " + problem;
 }
 
+std::string soundProblem(const std::string& path) {
+  struct stat info {};
+  // ffprobe's words for a file too short for one frame are about a seek ("Failed to read
+  // frame size: Could not seek to 1026."), which tells a user nothing.
+  const bool known = stat(path.c_str(), &info) == 0;
+  if (known && info.st_size == 0) return "cannot be decoded: the file is empty";
+  const MediaInfo media = probeMedia(path, VideoFrames::kSkip);
+  if (!media.readable && known && media.problem.find("Could not seek to") != std::string::npos)
+    return "cannot be decoded: the file ends within its first frame, after " + std::to_string(info.st_size) +
+           " bytes";
+  if (!media.readable) return "cannot be decoded: " + media.problem;
+  if (!media.hasAudio) return "holds no sound";
+  return "";
+}
+
+void requireAudioOption(const std::string& path) {
+  if (const std::string problem = audioOptionProblem(path); !problem.empty()) throw ToolError(problem);
+  if (const std::string problem = soundProblem(path); !problem.empty())
+    throw ToolError("--audio " + path + ": " + problem);
+}
+
 MusicChoice chooseMusicFile(const std::string& audioOption, bool noAudio) {
   if (noAudio) return {};
   if (!audioOption.empty()) {
-    if (const std::string problem = audioOptionProblem(audioOption); !problem.empty())
-      throw ToolError(problem);
-    const MediaInfo info = probeMedia(audioOption, VideoFrames::kSkip);
-    if (!info.readable) throw ToolError("--audio " + audioOption + ": cannot be decoded: " + info.problem);
-    if (!info.hasAudio) throw ToolError("--audio " + audioOption + ": holds no sound");
+    requireAudioOption(audioOption);
     return {audioOption, ""};
   }
   std::string problem = defaultMusicProblem();
   if (problem.empty()) {
-    const MediaInfo info = probeMedia(kDefaultMusicFile, VideoFrames::kSkip);
-    if (info.readable && info.hasAudio) return {kDefaultMusicFile, ""};
-    problem = std::string(kDefaultMusicFile) + " cannot be decoded (" +
-              (info.readable ? "it holds no sound" : info.problem) + ")";
+    const std::string sound = soundProblem(kDefaultMusicFile);
+    if (sound.empty()) return {kDefaultMusicFile, ""};
+    problem = std::string(kDefaultMusicFile) + ": " + sound;
   }
   return {"", "showtool: " + problem + "; writing the video in silence (--no-audio leaves it out quietly)"};
 }

@@ -25,6 +25,14 @@ std::string defaultMusicProblem();
 // music would block or never end), or "" when PATH is a readable regular file.
 std::string audioOptionProblem(const std::string& path);
 
+// What is wrong with `path` as a soundtrack, checked with ffprobe ("cannot be decoded: the file
+// is empty", "cannot be decoded: <ffprobe's first error>", "holds no sound"), or "" when it
+// holds sound.
+std::string soundProblem(const std::string& path);
+
+// Throws ToolError ("--audio PATH: ...") unless PATH is a readable file that holds sound.
+void requireAudioOption(const std::string& path);
+
 // The music a video gets: a path ("" for none) and, when the default soundtrack was left out,
 // the warning line, printed only once the command goes ahead, so that a command that fails
 // says one line, not a warning and then its error.

@@ -106,11 +106,11 @@ Shard parseShard(const std::string& text, const char* option) {
   Shard shard;
   if (slash == std::string::npos || !parseCount(text.substr(0, slash), shard.index) ||
       !parseCount(text.substr(slash + 1), shard.count)) {
-    throw ToolError(std::string(option) + " \"" + text + "\": expected K/N, e.g. 0/8");
+    throw UsageError(std::string(option) + " \"" + text + "\": expected K/N, e.g. 0/8");
   }
   if (shard.count < 1 || shard.count > kMaxShards || shard.index >= shard.count) {
-    throw ToolError(std::string(option) + " \"" + text +
-                    "\": expected 0 <= K < N <= " + std::to_string(kMaxShards));
+    throw UsageError(std::string(option) + " \"" + text +
+                     "\": expected 0 <= K < N <= " + std::to_string(kMaxShards));
   }
   return shard;
 }

@@ -24,10 +24,10 @@ double CaptureSpan::durationSeconds() const {
 CaptureSpan spanOf(double fromSeconds, double toSeconds, FrameRate rate) {
   const std::string spanText = "span " + timeText(fromSeconds) + " to " + timeText(toSeconds) + " s";
   if (fromSeconds < 0.0 || fromSeconds >= kShowEndSeconds || toSeconds > kShowEndSeconds + 1e-9) {
-    throw ToolError(spanText + ": outside the show, which runs from 0 to " + timeText(kShowEndSeconds) +
-                    " s (beat 222)");
+    throw UsageError(spanText + ": outside the show, which runs from 0 to " + timeText(kShowEndSeconds) +
+                     " s (beat 222)");
   }
-  if (!(toSeconds > fromSeconds)) throw ToolError(spanText + " is empty: --to must be after --from");
+  if (!(toSeconds > fromSeconds)) throw UsageError(spanText + " is empty: --to must be after --from");
   CaptureSpan span;
   span.rate = rate;
   long long n = static_cast<long long>(std::floor(fromSeconds * rate.perSecond()));
@@ -38,7 +38,7 @@ CaptureSpan spanOf(double fromSeconds, double toSeconds, FrameRate rate) {
   while (exactFrameSeconds(n, rate) < toSeconds && isInShow(timeOfFrame(n, rate.num, rate.den))) ++n;
   span.frameCount = n - span.firstFrame;
   if (span.frameCount == 0) {
-    throw ToolError(spanText + " holds no frame at " + timeText(rate.perSecond()) + " frames per second");
+    throw UsageError(spanText + " holds no frame at " + timeText(rate.perSecond()) + " frames per second");
   }
   return span;
 }

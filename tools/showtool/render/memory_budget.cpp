@@ -33,6 +33,13 @@ double mappedBytes() {
   throw ToolError(std::string(line) + rest);
 }
 
+double physicalMemory() {
+  return static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// The rest is left to the system, the driver and whatever else runs.
+bool beyondPhysicalMemory(double needed, double memory) { return memory > 0 && needed > 0.75 * memory; }
+
 }  // namespace
 
 double renderBytesFor(Size size) {
@@ -49,15 +56,31 @@ double renderBytesFor(Size size) {
 
 void refuseSizesBeyondMemory(Size size, double driverBytesStillToCome) {
   const double needed = renderBytesFor(size);
-  const double memory =
-      static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
-  if (memory > 0 && needed > 0.75 * memory)
+  const double memory = physicalMemory();
+  if (beyondPhysicalMemory(needed, memory))
     refuse(size, needed, "this machine has %.2f GB of memory", memory);
   rlimit limit{};
   if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
     const double left = static_cast<double>(limit.rlim_cur) - mappedBytes() - driverBytesStillToCome;
     if (needed > left) refuse(size, needed, "the address-space limit (ulimit -v) leaves %.2f GB", left);
   }
+}
+
+std::string memoryNote(Size size) {
+  const double needed = renderBytesFor(size);
+  const double memory = physicalMemory();
+  char line[240];
+  std::snprintf(
+      line, sizeof line,
+      "the render targets take about %.2f GB; memory and the GL driver's limits are judged where the "
+      "frames are rendered",
+      needed / 1e9);
+  std::string note = line;
+  if (beyondPhysicalMemory(needed, memory)) {
+    std::snprintf(line, sizeof line, " (this machine, with %.2f GB, could not)", memory / 1e9);
+    note += line;
+  }
+  return note;
 }
 
 }  // namespace showtool

@@ -9,6 +9,8 @@
 //   showtool::refuseSizesBeyondMemory(size, showtool::kDriverBytesAfterOpening);   // driver loaded
 #pragma once
 
+#include <string>
+
 #include "tools/showtool/core/args.h"
 
 namespace showtool {
@@ -24,5 +26,12 @@ double renderBytesFor(Size size);
 
 // Throws ToolError saying what the size needs and what the machine or the limit leaves.
 void refuseSizesBeyondMemory(Size size, double driverBytesStillToCome);
+
+// What a plan made without rendering (capture --dry-run) says of memory, which it leaves to
+// the machine that renders: a farm's nodes are not the machine that plans, nor is their GL
+// driver. "the render targets take about 37.24 GB; memory and the GL driver's limits are
+// judged where the frames are rendered", and where this machine could not hold them,
+// "(this machine, with 25.28 GB, could not)".
+std::string memoryNote(Size size);
 
 }  // namespace showtool

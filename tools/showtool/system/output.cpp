@@ -206,11 +206,11 @@ void refuseOtherExtension(const std::string& path, const std::string& extension,
   if (given == extension) return;
   std::string format = extension.substr(1);
   for (char& c : format) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  throw ToolError(std::string(option) + " " + path + ": only " + format +
-                  " is written here; give a name ending in " + extension);
+  throw UsageError(std::string(option) + " " + path + ": only " + format +
+                   " is written here; give a name ending in " + extension);
 }
 
-AtomicOutput::AtomicOutput(const std::string& requestedPath, Use use)
+AtomicOutput::AtomicOutput(const std::string& requestedPath, Use use, const std::string& shownAs)
     : requestedPath_(requestedPath), targetPath_(requestedPath), writePath_(requestedPath) {
   const std::string& path = requestedPath;
   if (path.empty() || path.back() == '/') throw ToolError("not a file name: \"" + path + "\"");
@@ -241,13 +241,14 @@ AtomicOutput::AtomicOutput(const std::string& requestedPath, Use use)
     }
   }
 
+  const std::string& shown = shownAs.empty() ? requestedPath_ : shownAs;
   const CleanupHold hold;
   for (int attempt = 0;; ++attempt) {
     writePath_ = temporaryNameFor(targetPath_, "partial", attempt);
-    if (writePath_.empty()) refuse(path, errorText(ENAMETOOLONG));
+    if (writePath_.empty()) refuse(shown, errorText(ENAMETOOLONG));
     const int fd = open(writePath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST && attempt < 100) continue;  // someone else's file: leave it
-    if (fd < 0) refuse(path, errorText(errno));
+    if (fd < 0) refuse(shown, errorText(errno));
     // The replacement keeps the file's owner (where we may give it) and permissions, as
     // writing into it would.
     if (replacing) {
@@ -257,7 +258,7 @@ AtomicOutput::AtomicOutput(const std::string& requestedPath, Use use)
     close(fd);
     break;
   }
-  id_ = addPendingFile(hold, {writePath_, requestedPath_});
+  id_ = addPendingFile(hold, {writePath_, shown});
 }
 
 AtomicOutput::~AtomicOutput() {

@@ -45,8 +45,11 @@ class AtomicOutput {
   enum class Use { kFile, kSetMember, kScratch };
 
   // Checks P and creates the (empty) temporary file at once, so that an unwritable
-  // destination fails before any rendering. Throws ToolError naming P.
-  explicit AtomicOutput(const std::string& requestedPath, Use use = Use::kFile);
+  // destination fails before any rendering. Throws ToolError naming P. Messages about a
+  // scratch file name `shownAs`, the user's output it serves, rather than a helper name the
+  // user never gave.
+  explicit AtomicOutput(const std::string& requestedPath, Use use = Use::kFile,
+                        const std::string& shownAs = "");
   ~AtomicOutput();  // without commit(): removes the temporary file
   AtomicOutput(const AtomicOutput&) = delete;
   AtomicOutput& operator=(const AtomicOutput&) = delete;
