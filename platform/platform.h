@@ -1,6 +1,14 @@
 // The platform seam: window, GL context, clock, keys, presentation and music, over SDL2,
 // SDL2_mixer and libepoxy. Nothing above this layer includes SDL.
 //
+// On Windows the same operations are Win32 and WGL (platform/win32/): a borderless window of
+// the system's "Static" class over the whole screen, a legacy WGL context, the tick count, the
+// keyboard's asynchronous state, ChangeDisplaySettings for the 720p mode, and the music decoded
+// by the ACM and played through waveOut. What differs there: a failure to open the display is
+// told in a message box (and on stderr where there is one); Ctrl+C or a console's close ends the
+// process from the console's thread, so stopSignal() is always 0; the watch during long driver
+// work reads Escape; openOffscreen() does not exist.
+//
 //   platform::Display display;
 //   if (!platform::openDisplay({.switchTo720p = false}, display)) return 1;  // says why on stderr
 //   ... GL calls through player/gl_api.h (libepoxy) ...
