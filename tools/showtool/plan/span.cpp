@@ -26,7 +26,7 @@ CaptureSpan spanOf(double fromSeconds, double toSeconds, FrameRate rate) {
   if (fromSeconds < 0.0 || fromSeconds >= player::kShowEndSeconds ||
       toSeconds > player::kShowEndSeconds + 1e-9) {
     throw UsageError(spanText + ": outside the show, which runs from 0 to " +
-                    timeText(player::kShowEndSeconds) + " s (beat 222)");
+                     timeText(player::kShowEndSeconds) + " s (beat 222)");
   }
   if (!(toSeconds > fromSeconds)) throw UsageError(spanText + " is empty: --to must be after --from");
   CaptureSpan span;
