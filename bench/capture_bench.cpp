@@ -27,7 +27,7 @@
 #include <string>
 #include <utility>
 
-#include "tools/showtool/core/show_time.h"
+#include "player/show_time.h"
 #include "tools/showtool/media/encoder.h"
 #include "tools/showtool/render/capture_pipeline.h"
 #include "tools/showtool/render/renderer.h"
@@ -53,7 +53,7 @@ SpanTimes timeSpan(showtool::ShowRenderer& renderer, showtool::Size size, const 
   SpanTimes times;
   times.render = secondsOf([&] {
     for (long long i = 0; i < span.frameCount; ++i) {
-      renderer.render(showtool::timeOfFrame(span.firstFrame + i, kRate.num, kRate.den));
+      renderer.render(player::timeOfFrame(span.firstFrame + i, kRate.num, kRate.den));
       glFinish();
     }
   });
@@ -81,7 +81,7 @@ void BM_CaptureVersusRender(benchmark::State& state) {
   const showtool::CaptureSpan shortSpan = showtool::spanOf(kFrom, kFrom + state.range(2) / 30.0, kRate);
   const showtool::CaptureSpan longSpan = showtool::spanOf(kFrom, kFrom + state.range(3) / 30.0, kRate);
   const std::string video = "/tmp/capture_bench_" + std::to_string(getpid()) + ".mp4";
-  renderer.render(showtool::timeOfFrame(shortSpan.firstFrame, kRate.num, kRate.den));  // compiles the scene
+  renderer.render(player::timeOfFrame(shortSpan.firstFrame, kRate.num, kRate.den));  // compiles the scene
   glFinish();
 
   SpanTimes shortTimes, longTimes;

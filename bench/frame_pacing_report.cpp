@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "player/curves.h"
-#include "player/show_sequence.h"
+#include "player/show_time.h"
 
 namespace {
 

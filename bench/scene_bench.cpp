@@ -14,13 +14,14 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "player/curves.h"
 #include "player/frame_renderer.h"
 #include "player/gpu_resources.h"
-#include "player/show_sequence.h"
+#include "player/show_time.h"
 #include "show/passes.h"
 #include "show/program_table.h"
 #include "show/timeline.h"
@@ -40,11 +41,7 @@ player::GpuState& showAt(int width, int height) {
   auto [it, created] = states.try_emplace({width, height});
   player::GpuState& gpu = it->second;
   if (created) {
-    rig::ensureContext();
-    gpu.screenWidth = width;
-    gpu.screenHeight = height;
-    for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu, i);
-    player::createRenderTargets(gpu);
+    rig::buildShow(gpu, width, height);
     player::renderFrame(gpu, 0.0f, 0.0f, player::FrameMode::kWarmUp);
   }
   return gpu;
@@ -71,12 +68,12 @@ void timeFrames(benchmark::State& state, Frame frame) {
 void scenePasses(benchmark::State& state, float beats) {
   player::GpuState& gpu = showAt(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const int scene = player::findScene(beats);
-  const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
+  const std::span<const std::int32_t> passes = show::passList(scene);
   timeFrames(state, [&] {
     // Every program then holds this beat's uniforms, exactly as a frame would leave them.
     player::replayFrameUniforms(gpu, beats / player::kBeatsPerSecond, beats);
     for (int n = 0; n < kScenePassCount; ++n) {
-      const int pass = list[1 + kFirstScenePass + n];
+      const int pass = passes[kFirstScenePass + n];
       glUseProgram(gpu.programs[show::PassTable[pass].programIndex]);
       player::drawPass(gpu, pass);
     }

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "player/show_time.h"
 #include "show/timeline.h"
 #include "tools/showtool/core/error.h"
-#include "tools/showtool/core/show_time.h"
 #include "tools/showtool/render/capture_pipeline.h"
 #include "tools/showtool/render/renderer.h"
 #include "tools/showtool/system/output.h"
@@ -43,7 +43,7 @@ double cpuSeconds() {
 
 // The 30 fps frame nearest `place` of the way through `scene`, as a one-frame span.
 showtool::CaptureSpan frameIn(int scene, double place) {
-  const double seconds = showtool::secondsAtPlace(scene, place);
+  const double seconds = player::secondsAtPlace(scene, place);
   showtool::CaptureSpan span = showtool::spanOf(seconds, seconds + 1.0 / 30.0, kRate);
   span.frameCount = 1;
   return span;

@@ -60,9 +60,9 @@
 #include <vector>
 
 #include "player/curves.h"
+#include "player/show_time.h"
 #include "show/timeline.h"
 #include "tools/showtool/core/build_identity.h"
-#include "tools/showtool/core/show_time.h"
 #include "tools/showtool/media/encoder.h"
 #include "tools/showtool/media/segment_file.h"
 #include "tools/showtool/plan/shards.h"
@@ -83,7 +83,7 @@ double secondsOf(const std::function<void()>& work) {
 }
 
 double sceneStartSeconds(int scene) {
-  return showtool::secondsAtPlace(scene, 0.0) + 0.05;  // a little inside, clear of rounding
+  return player::secondsAtPlace(scene, 0.0) + 0.05;  // a little inside, clear of rounding
 }
 
 double childrenCpuSeconds() {
@@ -120,7 +120,7 @@ constexpr int kTimingRounds = 2;
 double timedPlace(int i) { return (i + 0.5) / kTimedPerScene; }
 
 long long timedFrame(int scene, int i) {
-  const double seconds = showtool::secondsAtPlace(scene, timedPlace(i));
+  const double seconds = player::secondsAtPlace(scene, timedPlace(i));
   return showtool::spanOf(seconds, seconds + 0.1, kRate).firstFrame;
 }
 
@@ -130,14 +130,14 @@ std::vector<double> measuredFrameSeconds(const std::vector<std::array<Cost, kTim
                                          double Cost::*pick) {
   double places[kTimedPerScene];
   for (int i = 0; i < kTimedPerScene; ++i) places[i] = timedPlace(i);
-  const showtool::CaptureSpan show = showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate);
+  const showtool::CaptureSpan show = showtool::spanOf(0.0, player::kShowEndSeconds, kRate);
   std::vector<double> seconds;
   for (long long n = show.firstFrame; n < show.firstFrame + show.frameCount; ++n) {
-    const float beats = showtool::timeOfFrame(n, kRate.num, kRate.den).beats;
+    const float beats = player::timeOfFrame(n, kRate.num, kRate.den).beats;
     const int scene = std::max(0, player::findScene(beats));
     double timed[kTimedPerScene];
     for (int i = 0; i < kTimedPerScene; ++i) timed[i] = sceneFrames[scene][i].*pick;
-    seconds.push_back(showtool::valueAtPlace(places, timed, showtool::placeInScene(scene, beats)));
+    seconds.push_back(showtool::valueAtPlace(places, timed, player::placeInScene(scene, beats)));
   }
   return seconds;
 }
@@ -146,12 +146,11 @@ std::vector<double> measuredFrameSeconds(const std::vector<std::array<Cost, kTim
 // and for each of 8 shards of the whole show, the measured cost over the table's estimate,
 // each as a share of the whole show's (1.00: the table has it right).
 void printTableCheck(const std::vector<double>& frameSeconds, showtool::Size size) {
-  const showtool::CaptureSpan show = showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate);
+  const showtool::CaptureSpan show = showtool::spanOf(0.0, player::kShowEndSeconds, kRate);
   std::vector<double> estimated;
   double measuredTotal = 0, estimatedTotal = 0;
   for (long long n = show.firstFrame; n < show.firstFrame + show.frameCount; ++n) {
-    estimated.push_back(
-        showtool::estimatedFrameSeconds(showtool::timeOfFrame(n, kRate.num, kRate.den), size));
+    estimated.push_back(showtool::estimatedFrameSeconds(player::timeOfFrame(n, kRate.num, kRate.den), size));
     measuredTotal += frameSeconds[static_cast<std::size_t>(n)];
     estimatedTotal += estimated.back();
   }
@@ -168,7 +167,7 @@ void printTableCheck(const std::vector<double>& frameSeconds, showtool::Size siz
   for (int scene = 0; scene < show::kSceneCount; ++scene) {
     long long end = first;
     while (end < show.firstFrame + show.frameCount &&
-           player::findScene(showtool::timeOfFrame(end, kRate.num, kRate.den).beats) <= scene) {
+           player::findScene(player::timeOfFrame(end, kRate.num, kRate.den).beats) <= scene) {
       ++end;
     }
     std::fprintf(stderr, " %.2f", ratio(first, end - first));
@@ -204,7 +203,7 @@ enum class Placement { kByCost, kEven };
 // `before`: what runs before any shard starts (the job that makes the textures).
 double clusterRunSeconds(const std::vector<double>& frameSeconds, double fixed, int machines, int shards,
                          showtool::Size size, Placement placement = Placement::kByCost, double before = 0.0) {
-  const showtool::CaptureSpan show = showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate);
+  const showtool::CaptureSpan show = showtool::spanOf(0.0, player::kShowEndSeconds, kRate);
   std::priority_queue<double, std::vector<double>, std::greater<>> freeAt;
   for (int m = 0; m < machines; ++m) freeAt.push(before);
   double end = 0.0;
@@ -298,7 +297,7 @@ void BM_ShardFixedCost(benchmark::State& state) {
     });
     const showtool::CaptureSpan last =
         showtool::spanOf(sceneStartSeconds(kLastScene), sceneStartSeconds(kLastScene) + 0.1, kRate);
-    const player::ShowTime firstTime = showtool::timeOfFrame(last.firstFrame, kRate.num, kRate.den);
+    const player::ShowTime firstTime = player::timeOfFrame(last.firstFrame, kRate.num, kRate.den);
     replay = costOf([&] { renderer->catchUpTo(firstTime); });
     const auto renderOne = [&](long long n) {
       return costOf([&] {
@@ -359,7 +358,7 @@ void BM_ShardFixedCost(benchmark::State& state) {
   const Cost fixed = window + identity + startup + replay + compile + segmentCost;
   const Cost fixedLoaded = fixed - startup + startupLoaded;
   const double showFrames =
-      static_cast<double>(showtool::spanOf(0.0, showtool::kShowEndSeconds, kRate).frameCount);
+      static_cast<double>(showtool::spanOf(0.0, player::kShowEndSeconds, kRate).frameCount);
   for (const auto& [prefix, pick] :
        {std::pair{std::string(""), &Cost::wall}, {std::string("cpu_"), &Cost::cpu}}) {
     const std::vector<double> perFrame = measuredFrameSeconds(sceneFrames, pick);

@@ -8,7 +8,7 @@
 //   }
 #pragma once
 
-#include "player/gpu_state.h"
+#include "player/frame_state.h"
 
 namespace player {
 

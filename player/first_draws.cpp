@@ -1,7 +1,5 @@
 #include "player/first_draws.h"
 
-#include <initializer_list>
-
 #include "player/frame_renderer.h"
 #include "player/gl_dialect.h"
 #include "show/passes.h"
@@ -12,9 +10,8 @@ void drawEveryPassOnce(GpuState& gpu) {
   bool drawn[show::kPassCount] = {};
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 1, 1);
-  for (int list : {show::kCityPassList, show::kWaterPassList}) {
-    for (int n = 0; n < show::PassLists[list]; ++n) {
-      const int pass = show::PassLists[list + 1 + n];
+  for (const int list : show::kPassListStarts) {
+    for (const int pass : show::passesOfList(list)) {
       if (drawn[pass]) continue;
       drawn[pass] = true;
       beginDebugGroup(show::PassName[pass]);

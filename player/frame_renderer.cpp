@@ -72,11 +72,6 @@ bool skipped(int pass, FrameMode mode) {
   return show::drawsStaticTarget(pass);
 }
 
-show::TargetSize passTargetSize(const GpuState& gpu, int slot) {
-  if (slot == show::kScreenSlot) return {gpu.screenWidth, gpu.screenHeight};
-  return show::renderTargetSize(slot - 1, gpu.screenWidth, gpu.screenHeight);
-}
-
 void drawInBands(GpuState& gpu, int pass) {
   const show::TargetSize size = bindPassTarget(gpu, pass);
   if (size.width <= 0 || size.height <= 0) return;
@@ -103,7 +98,7 @@ void setPassUniforms(GpuState& gpu, int pass, int scene, float seconds, float be
   const show::PassDesc& desc = show::PassTable[pass];
   const ProgramUniforms& u = uniformsOf(gpu, desc.programIndex);
   useProgramAndInputs(gpu, pass);
-  const show::TargetSize size = passTargetSize(gpu, desc.targetSlot);
+  const show::TargetSize size = show::slotSize(desc.targetSlot, gpu.screenWidth, gpu.screenHeight);
   glUniform2f(u.resolution, static_cast<float>(size.width), static_cast<float>(size.height));
   glUniform1f(u.seconds, seconds);
   glUniform1f(u.beats, beats);
@@ -119,7 +114,7 @@ void setPassUniforms(GpuState& gpu, int pass, int scene, float seconds, float be
 
 show::TargetSize bindPassTarget(GpuState& gpu, int pass) {
   const int slot = show::PassTable[pass].targetSlot;
-  const show::TargetSize size = passTargetSize(gpu, slot);
+  const show::TargetSize size = show::slotSize(slot, gpu.screenWidth, gpu.screenHeight);
   glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffers[slot]);
   if (slot != show::kScreenSlot) {
     // Only the attachments the program writes; the others keep what they hold.
@@ -145,9 +140,7 @@ bool renderFrame(GpuState& gpu, float seconds, float beats, FrameMode mode) {
   const int scene = findScene(beats);
   if (scene < 0) return false;
   evaluateScene(gpu.frame, scene, sceneLocalTime(scene, beats), gpu.screenWidth, gpu.screenHeight);
-  const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
-  for (int n = 0; n < list[0]; ++n) {
-    const int pass = list[1 + n];
+  for (const int pass : show::passList(scene)) {
     if (skipped(pass, mode)) continue;
     beginDebugGroup(show::PassName[pass]);
     setPassUniforms(gpu, pass, scene, seconds, beats);
@@ -165,9 +158,7 @@ bool replayFrameUniforms(GpuState& gpu, float seconds, float beats) {
   const int scene = findScene(beats);
   if (scene < 0) return false;
   evaluateScene(gpu.frame, scene, sceneLocalTime(scene, beats), gpu.screenWidth, gpu.screenHeight);
-  const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
-  for (int n = 0; n < list[0]; ++n) {
-    const int pass = list[1 + n];
+  for (const int pass : show::passList(scene)) {
     if (!skipped(pass, FrameMode::kShow)) setPassUniforms(gpu, pass, scene, seconds, beats);
   }
   return true;

@@ -7,7 +7,7 @@ namespace player {
 namespace {
 
 bool hasDebugNames() {
-  static const bool has = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug");
+  static const bool has = glContextVersion() >= 43 || glContextHasExtension("GL_KHR_debug");
   return has;
 }
 

@@ -1,8 +1,11 @@
 // The WebGL2 dialect (OpenGL ES 3.0): the show's fragments rewritten as GLSL ES 3.00
 // (show/glsl_es.h) and linked with one vertex shader that draws a full-screen triangle; the
 // values of the uniform initialisers GLSL ES does not allow are set once after linking.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "player/gl_dialect.h"
 #include "show/glsl_es.h"
@@ -28,6 +31,15 @@ GLuint sharedVertexShader() {
   return shader;
 }
 
+// The uniform defaults of the last rewrite, by the fragments it was made from: the builder
+// links a program between dialectSources and setUpLinkedProgram on the same fragments, so each
+// program is rewritten once.
+struct LastRewrite {
+  std::vector<const char*> fragments;
+  std::vector<show::UniformDefault> defaults;
+};
+LastRewrite lastRewrite;
+
 }  // namespace
 
 std::vector<std::string> dialectSources(std::span<const char* const> fragments) {
@@ -35,6 +47,7 @@ std::vector<std::string> dialectSources(std::span<const char* const> fragments) 
   // A rewrite that did not understand a line still goes to the compiler, whose log then says
   // what is wrong; this says why.
   if (!es.error.empty()) std::fprintf(stderr, "GLSL ES rewrite: %s\n", es.error.c_str());
+  lastRewrite = {{fragments.begin(), fragments.end()}, std::move(es.defaults)};
   return {std::move(es.text)};
 }
 
@@ -54,10 +67,13 @@ GLuint linkDialectProgram(const std::vector<std::string>& sources) {
 }
 
 void setUpLinkedProgram(GLuint program, std::span<const char* const> fragments) {
-  const show::GlslEsSource es = show::toGlslEs(fragments);
-  if (es.defaults.empty()) return;
+  if (!std::equal(lastRewrite.fragments.begin(), lastRewrite.fragments.end(), fragments.begin(),
+                  fragments.end())) {
+    lastRewrite = {{fragments.begin(), fragments.end()}, show::toGlslEs(fragments).defaults};
+  }
+  if (lastRewrite.defaults.empty()) return;
   glUseProgram(program);
-  for (const show::UniformDefault& d : es.defaults)
+  for (const show::UniformDefault& d : lastRewrite.defaults)
     glUniform1f(glGetUniformLocation(program, d.name.c_str()), d.value);
   glUseProgram(0);
 }

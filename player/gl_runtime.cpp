@@ -5,9 +5,9 @@
 #include "player/frame_renderer.h"
 #include "player/gpu_resources.h"
 #include "player/loading_bar.h"
-#include "player/program_builder.h"
 #include "player/show_sequence.h"
 #include "player/uniform_reset.h"
+#include "show/program_table.h"
 
 namespace player {
 
@@ -17,7 +17,7 @@ void GlRuntime::setScreen(int width, int height) {
 }
 
 void GlRuntime::startShowing() {
-  for (int i = 0; i < show::kProgramCount; ++i) resetUniforms(gpu_.programs[i], showProgramFragments(i));
+  for (int i = 0; i < show::kProgramCount; ++i) resetUniforms(gpu_.programs[i], show::programFragments(i));
   gpu_.frame = FrameState{};
   targetsStale_ = true;
 }

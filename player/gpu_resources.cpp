@@ -5,6 +5,7 @@
 #include "player/gl_dialect.h"
 #include "player/program_builder.h"
 #include "player/program_diagnostics.h"
+#include "show/passes.h"
 #include "show/program_table.h"
 #include "show/render_targets.h"
 
@@ -13,7 +14,7 @@ namespace player {
 void buildProgram(GpuState& gpu, int programIndex) {
   // A failed build still yields a usable name, which the show keeps so that a broken program
   // degrades the picture instead of the run.
-  const GLuint program = buildFragmentProgram(showProgramFragments(programIndex));
+  const GLuint program = buildFragmentProgram(show::programFragments(programIndex));
   gpu.programs[programIndex] = program;
   char what[32];
   std::snprintf(what, sizeof what, "program %d", programIndex);
@@ -22,17 +23,18 @@ void buildProgram(GpuState& gpu, int programIndex) {
 }
 
 void createRenderTargets(GpuState& gpu) {
-  gpu.framebuffers[0] = 0;  // the screen, so slot 0 goes through the same look-up
-  glGenFramebuffers(show::kRenderTargetCount, &gpu.framebuffers[1]);
+  gpu.framebuffers[show::kScreenSlot] = 0;  // the screen, through the same look-up as a target
+  glGenFramebuffers(show::kRenderTargetCount, &gpu.framebuffers[show::slotOfTarget(0)]);
   glGenTextures(show::kTextureCount, gpu.textures);
   int texture = 0;
   for (int k = 0; k < show::kRenderTargetCount; ++k) {
     const show::RenderTargetDesc& desc = show::RenderTargetTable[k];
     const show::TargetSize size = show::renderTargetSize(k, gpu.screenWidth, gpu.screenHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffers[k + 1]);
+    const GLuint framebuffer = gpu.framebuffers[show::slotOfTarget(k)];
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     char label[48];
     std::snprintf(label, sizeof label, "render target %d", k);
-    labelObject(DebugObject::kFramebuffer, gpu.framebuffers[k + 1], label);
+    labelObject(DebugObject::kFramebuffer, framebuffer, label);
     for (int a = 0; a < desc.attachmentCount; ++a) {
       glBindTexture(GL_TEXTURE_2D, gpu.textures[texture]);
       std::snprintf(label, sizeof label, "texture %d (render target %d)", texture, k);

@@ -3,6 +3,7 @@
 // loading and kept for the whole run.
 #pragma once
 
+#include "player/frame_state.h"
 #include "player/gl_api.h"
 #include "show/passes.h"
 #include "show/program_table.h"
@@ -11,14 +12,6 @@
 #include "show/timeline.h"
 
 namespace player {
-
-// Written only by the frame renderer and never reset: values persist across frames and
-// scenes.
-struct FrameState {
-  float uniformValues[show::kMaxCurvesPerScene][4] = {};  // slot i holds the current scene's curve i
-  float uV[16] = {};        // camera rotation rows and position, sent untransposed
-  float uFrustum[16] = {};  // corner directions in camera space
-};
 
 // Where one program keeps the uniforms a pass sets, found by name once so that a frame makes
 // no name look-ups. Filled by the frame renderer the first time it meets a program name, and
@@ -39,7 +32,7 @@ struct GpuState {
   int screenWidth = 0;
   int screenHeight = 0;
   GLuint programs[show::kProgramCount] = {};
-  GLuint framebuffers[1 + show::kRenderTargetCount] = {};  // [0] is the screen; [k] is render target k - 1
+  GLuint framebuffers[show::slotOfTarget(show::kRenderTargetCount)] = {};  // by target slot (passes.h)
   GLuint textures[show::kTextureCount] = {};  // numbered target by target, attachment by attachment
   FrameState frame;
   ProgramUniforms uniforms[show::kProgramCount];  // by program index

@@ -3,11 +3,10 @@
 //
 //   const char* fragments[] = {show::StringTable[0], show::StringTable[1]};
 //   GLuint program = player::buildFragmentProgram(fragments);
-//   GLuint shown = player::buildFragmentProgram(player::showProgramFragments(19));
+//   GLuint shown = player::buildFragmentProgram(show::programFragments(19));
 #pragma once
 
 #include <span>
-#include <vector>
 
 #include "player/gl_api.h"
 
@@ -15,8 +14,5 @@ namespace player {
 
 // The program's name; a program that fails to build keeps it (see program_diagnostics.h).
 GLuint buildFragmentProgram(std::span<const char* const> fragments);
-
-// Program `programIndex` of the program table as its string-table fragments, in order.
-std::vector<const char*> showProgramFragments(int programIndex);
 
 }  // namespace player

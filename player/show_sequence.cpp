@@ -1,5 +1,6 @@
 #include "player/show_sequence.h"
 
+#include "player/show_time.h"
 #include "show/program_table.h"
 
 namespace player {
@@ -49,18 +50,13 @@ std::optional<std::uint32_t> runLoadingSequence(Runtime& runtime, float& loadPro
   return startTick;
 }
 
-ShowTime showTimeAt(std::uint32_t elapsedMilliseconds) {
-  const float seconds = static_cast<float>(elapsedMilliseconds) * 0.001f;
-  return {seconds, seconds * kBeatsPerSecond};
-}
-
 ShowEnd runFrameLoop(Runtime& runtime, std::uint32_t startTick) {
   for (;;) {
     runtime.drainMessages();
     const ShowTime time = showTimeAt(runtime.ticks() - startTick);
-    if (!runtime.renderFrame(time.seconds, time.beats, FrameMode::kShow)) return ShowEnd::TimelineOver;
+    if (!runtime.renderFrame(time.seconds, time.beats, FrameMode::kShow)) return ShowEnd::kTimelineOver;
     runtime.present();
-    if (runtime.stopRequested()) return ShowEnd::Stopped;
+    if (runtime.stopRequested()) return ShowEnd::kStopped;
   }
 }
 

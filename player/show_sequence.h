@@ -16,8 +16,7 @@
 
 namespace player {
 
-inline constexpr float kLoadingStep = 0.033333335f;  // the float nearest 1/30
-inline constexpr float kBeatsPerSecond = 1.4f;
+inline constexpr float kLoadingStep = 0.033333335f;   // the float nearest 1/30
 inline constexpr float kFadePerMillisecond = 0.004f;  // the bar fades in over 250 ms
 // Opened from the working directory; showtool takes the same file as its default music.
 inline constexpr const char* kSoundtrackFile = "Vantorel.mp3";
@@ -28,18 +27,10 @@ inline constexpr const char* kSoundtrackFile = "Vantorel.mp3";
 // every loading frame.
 std::optional<std::uint32_t> runLoadingSequence(Runtime& runtime, float& loadProgress);
 
-enum class ShowEnd { TimelineOver, Stopped };
+enum class ShowEnd { kTimelineOver, kStopped };
 
 // Runs frames until the timeline is over or the show is asked to end (read after each
 // presented frame).
 ShowEnd runFrameLoop(Runtime& runtime, std::uint32_t startTick);
-
-// Show time from the clock, as the frame loop forms it: single-precision seconds, and beats
-// from the already rounded seconds.
-struct ShowTime {
-  float seconds;
-  float beats;
-};
-ShowTime showTimeAt(std::uint32_t elapsedMilliseconds);
 
 }  // namespace player

@@ -2,7 +2,7 @@
 // dialect's set-up after the link (the initialisers' values in WebGL). A program built once and
 // kept over several showings (the page's) then starts each showing as a fresh process's does.
 //
-//   player::resetUniforms(gpu.programs[i], player::showProgramFragments(i));
+//   player::resetUniforms(gpu.programs[i], show::programFragments(i));
 #pragma once
 
 #include <span>

@@ -62,4 +62,9 @@ TEST_PACKAGES=(glslang-tools ffmpeg xvfb x11-utils xdotool python3 procps imagem
 # the nodejs package where that is the Node.js project's own build (as here); Debian's separate
 # npm package would conflict with it, so it is not asked for.
 WEB_PACKAGES=(emscripten)
+# scripts/build-windows: the mingw-w64 cross compiler (its posix-threads flavour, for std::thread)
+# and zip for the download; the Windows test runs the programs in Debian's 64-bit Wine (binutils'
+# objdump comes with mingw-w64).
+WINDOWS_PACKAGES=(mingw-w64 zip)
+WINDOWS_TEST_PACKAGES=("${WINDOWS_PACKAGES[@]}" wine64)
 WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium nodejs)

@@ -1,5 +1,9 @@
 #include "show/program_table.h"
 
+#include <cstddef>
+
+#include "show/string_table.h"
+
 namespace show {
 
 const std::int32_t FragmentList[kFragmentListLength] = {
@@ -40,5 +44,14 @@ const ProgramDesc ProgramTable[kProgramCount] = {
 const std::int32_t ProgramOutputCount[kProgramCount] = {
     1, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 1, 1, 1,
 };
+
+std::vector<const char*> programFragments(int programIndex) {
+  const ProgramDesc& desc = ProgramTable[programIndex];
+  std::vector<const char*> fragments;
+  fragments.reserve(static_cast<std::size_t>(desc.fragmentCount));
+  for (int f = 0; f < desc.fragmentCount; ++f)
+    fragments.push_back(StringTable[FragmentList[desc.firstFragment + f]]);
+  return fragments;
+}
 
 }  // namespace show

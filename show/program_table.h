@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace show {
 
@@ -25,5 +26,8 @@ extern const ProgramDesc ProgramTable[kProgramCount];
 // (the copy and the second depth-of-field pass draw one output into the three-texture
 // G-buffer).
 extern const std::int32_t ProgramOutputCount[kProgramCount];
+
+// Program `programIndex` as its string-table fragments, in order.
+std::vector<const char*> programFragments(int programIndex);
 
 }  // namespace show

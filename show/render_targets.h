@@ -22,6 +22,9 @@ struct RenderTargetDesc {
 inline constexpr int kRenderTargetCount = 17;
 inline constexpr int kTextureCount = 19;
 inline constexpr int kMaxAttachments = 8;
+// The two static targets, each one texture drawn by its generator in the warm-up frame only.
+inline constexpr int kLensDirtTarget = 0;  // the screen's size
+inline constexpr int kNoiseTarget = 1;     // 1024 x 1024, tiling
 
 extern const RenderTargetDesc RenderTargetTable[kRenderTargetCount];
 

@@ -16,6 +16,7 @@
 #include "player/curves.h"
 #include "player/gl_runtime.h"
 #include "player/show_sequence.h"
+#include "player/show_time.h"
 #include "show/passes.h"
 #include "show/timeline.h"
 #include "tools/showtool/core/args.h"
@@ -64,7 +65,7 @@ std::optional<std::uint32_t> startShowing(bool music) {
 }
 
 bool isWater(double beats) {
-  const int scene = player::findScene(showtool::timeAtBeat(beats).beats);
+  const int scene = player::findScene(player::timeNearestBeat(beats).beats);
   return show::ScenePassList[scene] == show::kWaterPassList;
 }
 
@@ -90,7 +91,7 @@ EMSCRIPTEN_KEEPALIVE int nightshow_play(double fromMilliseconds) {
   pageShowClock(static_cast<double>(origin));
   const player::ShowEnd end = player::runFrameLoop(runtime, origin);
   platform::stopMusic();
-  return end == player::ShowEnd::TimelineOver ? 0 : 1;
+  return end == player::ShowEnd::kTimelineOver ? 0 : 1;
 }
 
 // Reads the still mode's ?beat= and &size= with showtool's own parsers (a decimal beat inside
@@ -144,7 +145,7 @@ EMSCRIPTEN_KEEPALIVE int nightshow_rehearse_start() {
 // Draws the showing's frame at `beats` (inside the show) as its frame loop would and hands its
 // pixels to Module.onStill.
 EMSCRIPTEN_KEEPALIVE int nightshow_rehearse_frame(double beats) {
-  const player::ShowTime time = showtool::timeAtBeat(beats);
+  const player::ShowTime time = player::timeNearestBeat(beats);
   runtime.renderFrame(time.seconds, time.beats, player::FrameMode::kShow);
   const player::GpuState& gpu = runtime.gpu();
   const std::vector<std::uint8_t> pixels = web::readScreen(gpu.screenWidth, gpu.screenHeight);

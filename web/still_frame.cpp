@@ -5,10 +5,10 @@
 
 #include "player/curves.h"
 #include "player/frame_renderer.h"
+#include "player/show_time.h"
 #include "show/passes.h"
 #include "show/string_table.h"
 #include "show/timeline.h"
-#include "tools/showtool/core/show_time.h"
 
 namespace web {
 namespace {
@@ -50,9 +50,7 @@ void drawVariant(player::GpuState& gpu, const StillRequest& request, player::Sho
       pitch = std::nextafter(pitch, request.nudge == 3 ? INFINITY : -INFINITY);
     player::setCameraAngles(gpu.frame, pitch, heading, angles[2]);
   }
-  const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
-  for (int n = 0; n < list[0]; ++n) {
-    const int pass = list[1 + n];
+  for (const int pass : show::passList(scene)) {
     if (show::drawsStaticTarget(pass) || ((request.dropped & kDropCopy) && isCopy(pass))) continue;
     player::setPassUniforms(gpu, pass, scene, time.seconds, time.beats);
     player::drawPass(gpu, pass);
@@ -62,12 +60,12 @@ void drawVariant(player::GpuState& gpu, const StillRequest& request, player::Sho
 }  // namespace
 
 std::vector<std::uint8_t> StillRenderer::render(const StillRequest& request) {
-  const player::ShowTime time = showtool::timeAtBeat(request.beats);
+  const player::ShowTime time = player::timeNearestBeat(request.beats);
   const int scene = player::findScene(time.beats);
   for (; nextSceneToReplay_ < scene; ++nextSceneToReplay_) {
-    const int n = showtool::lastGridFrameOfScene(nextSceneToReplay_);
+    const int n = player::lastGridFrameOfScene(nextSceneToReplay_);
     if (n < 0) continue;
-    const player::ShowTime last = showtool::gridFrameTime(n);
+    const player::ShowTime last = player::gridFrameTime(n);
     player::replayFrameUniforms(gpu_, last.seconds, last.beats);
   }
   // A dropped pass that passes its input through runs the copy program in its place.

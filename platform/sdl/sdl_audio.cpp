@@ -4,15 +4,12 @@
 // file, and on SDL's path the music kept in step with the show's clock from the mixing thread.
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/music_step.h"
 #include "platform/platform.h"
@@ -39,7 +36,7 @@ std::atomic<bool> clockStarted{false};
 std::atomic<std::uint32_t> clockZero{0};
 
 // Opens fileName for SDL only if it is a regular file: the show must start whatever lies there.
-SDL_RWops* openRegularFile(const char* fileName) {
+SDL_RWops* openRegularRWops(const char* fileName) {
   std::string problem;
   std::FILE* file = openRegularStream(fileName, problem);
   if (!file) {
@@ -87,7 +84,7 @@ void startMusic(const char* fileName) {
   // A server that is there but does not answer would hold SDL's own attempt at it as long.
   if (server == SoundServer::kNotAnswering) return;
   if (server == SoundServer::kConnected) {
-    if (SDL_RWops* file = openRegularFile(fileName)) {
+    if (SDL_RWops* file = openRegularRWops(fileName)) {
       playPulseMusic(file, fileName);
     } else {
       std::fprintf(stderr, "cannot play %s, playing in silence: %s\n", fileName, SDL_GetError());
@@ -105,7 +102,7 @@ void startMusic(const char* fileName) {
     return;
   }
   Mix_Init(MIX_INIT_MP3);
-  SDL_RWops* file = openRegularFile(fileName);
+  SDL_RWops* file = openRegularRWops(fileName);
   // Streamed from the file while it plays; SDL_mixer closes the file with the music.
   Mix_Music* music = nullptr;
   if (file) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 
+#include "show/passes.h"
 #include "show/string_table.h"
 #include "show/timeline.h"
 
@@ -186,6 +187,6 @@ constexpr SceneCurveSources curvesOf(const SceneSource& scene) {
 }
 
 // Index of the scene's pass list in PassLists.
-constexpr int passListOf(CurveSet set) { return set == CurveSet::kCity ? 0 : 47; }
+constexpr int passListOf(CurveSet set) { return set == CurveSet::kCity ? kCityPassList : kWaterPassList; }
 
 }  // namespace show::authoring

@@ -64,11 +64,7 @@ TEST(GlslEs, RefusesWhatItCannotRewrite) {
 TEST(GlslEs, EveryProgramOfTheShowRewrites) {
   std::set<std::pair<std::string, float>> defaults;
   for (int p = 0; p < show::kProgramCount; ++p) {
-    const show::ProgramDesc& desc = show::ProgramTable[p];
-    std::vector<const char*> fragments;
-    for (int f = 0; f < desc.fragmentCount; ++f)
-      fragments.push_back(show::StringTable[show::FragmentList[desc.firstFragment + f]]);
-    const show::GlslEsSource es = show::toGlslEs(fragments);
+    const show::GlslEsSource es = show::toGlslEs(show::programFragments(p));
     EXPECT_EQ(es.error, "") << "program " << p;
     EXPECT_EQ(es.text.rfind("#version 300 es\n", 0), 0u) << "program " << p;
     for (const show::UniformDefault& d : es.defaults) defaults.insert({d.name, d.value});

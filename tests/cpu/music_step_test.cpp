@@ -13,6 +13,7 @@
 #include <deque>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/music_heard.h"
@@ -24,6 +25,14 @@ constexpr int kBlock = 2048;  // frames
 constexpr double kBlockMs = 1000.0 * kBlock / kRate;
 constexpr double kStepMs = 0.25;
 constexpr double kTolerance = platform::kMusicToleranceMilliseconds;
+
+// The lag farthest from zero among `lags` ({at, lag} in ms) taken in [fromMs, toMs), with its sign.
+double worstLagOf(const std::vector<std::pair<double, double>>& lags, double fromMs, double toMs) {
+  double worst = 0;
+  for (const auto& [atMs, lagMs] : lags)
+    if (atMs >= fromMs && atMs < toMs && std::abs(lagMs) > std::abs(worst)) worst = lagMs;
+  return worst;
+}
 
 struct Stall {
   double atMs, lengthMs;  // the first request due from `at` on waits this long for the thread
@@ -56,12 +65,7 @@ class FakeDevice {
   }
 
   // Heard lag less the device's queue at each moment of music heard in [fromMs, toMs).
-  double worstLag(double fromMs, double toMs) const {
-    double worst = 0;
-    for (const auto& [atMs, lagMs] : lags_)
-      if (atMs >= fromMs && atMs < toMs && std::abs(lagMs) > std::abs(worst)) worst = lagMs;
-    return worst;
-  }
+  double worstLag(double fromMs, double toMs) const { return worstLagOf(lags_, fromMs, toMs); }
   int movesWithin(double fromMs, double toMs) const {
     return static_cast<int>(
         std::count_if(moves_.begin(), moves_.end(), [&](double at) { return at >= fromMs && at < toMs; }));
@@ -300,12 +304,7 @@ class FakeServer {
     }
   }
 
-  double worstLag(double fromMs, double toMs) const {
-    double worst = 0;
-    for (const auto& [atMs, lagMs] : lags_)
-      if (atMs >= fromMs && atMs < toMs && std::abs(lagMs) > std::abs(worst)) worst = lagMs;
-    return worst;
-  }
+  double worstLag(double fromMs, double toMs) const { return worstLagOf(lags_, fromMs, toMs); }
   const std::vector<std::pair<double, double>>& moves() const { return moves_; }  // at, ms
   double silentMs() const { return silentMs_; }
   double silentMsWithin(double fromMs, double toMs) const {

@@ -163,7 +163,7 @@ TEST(FrameLoop, EndsAtBeat222WithoutPresentingThatFrame) {
   FakeRuntime runtime;
   runtime.tickStep = 1000;
   const auto end = player::runFrameLoop(runtime, 0);
-  EXPECT_EQ(end, player::ShowEnd::TimelineOver);
+  EXPECT_EQ(end, player::ShowEnd::kTimelineOver);
   ASSERT_FALSE(runtime.frames.empty());
   EXPECT_GE(runtime.frames.back().beats, 222.0f);
   EXPECT_EQ(runtime.presents, static_cast<int>(runtime.frames.size()) - 1);
@@ -174,7 +174,7 @@ TEST(FrameLoop, EscapeEndsTheShowAfterPresenting) {
   FakeRuntime runtime;
   runtime.tickStep = 16;
   runtime.escapeAfterPresents = 3;
-  EXPECT_EQ(player::runFrameLoop(runtime, 0), player::ShowEnd::Stopped);
+  EXPECT_EQ(player::runFrameLoop(runtime, 0), player::ShowEnd::kStopped);
   EXPECT_EQ(runtime.presents, 3);
   EXPECT_EQ(runtime.frames.size(), 3u);
 }
@@ -200,18 +200,6 @@ TEST(FrameLoop, ClockWrapDuringTheShowIsHarmless) {
   for (size_t i = 0; i < runtime.frames.size(); ++i) {
     EXPECT_FLOAT_EQ(runtime.frames[i].seconds, 0.1f * static_cast<float>(i));
   }
-}
-
-TEST(ShowTime, SecondsAndBeatsAreSinglePrecisionFromRoundedSeconds) {
-  for (std::uint32_t ms : {0u, 1u, 999u, 10500u, 158572u, 158571u, 4000000000u}) {
-    const auto t = player::showTimeAt(ms);
-    const float seconds = static_cast<float>(ms) * 0.001f;
-    EXPECT_EQ(t.seconds, seconds);
-    EXPECT_EQ(t.beats, seconds * 1.4f);
-  }
-  // The last frame before the end: 222 beats is reached at 158572 ms in single precision.
-  EXPECT_LT(player::showTimeAt(158571).beats, 222.0f);
-  EXPECT_GE(player::showTimeAt(158572).beats, 222.0f);
 }
 
 }  // namespace

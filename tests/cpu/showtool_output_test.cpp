@@ -124,6 +124,30 @@ TEST_F(ShowtoolOutput, ASetThatFailsPartWayLeavesEveryOldFileAsItWas) {
   EXPECT_EQ(readText(set + "/c.png"), "c.png");
 }
 
+// The old b.png is given its second name before the new one is renamed over it; when that
+// rename fails (the new file is gone), the second name goes again and b.png, like a.png before
+// it, is the old file.
+TEST_F(ShowtoolOutput, ARenameThatFailsAfterTheOldFileWasLinkedLeavesItAsItWas) {
+  const std::string set = dir_ + "/set";
+  mkdir(set.c_str(), 0755);
+  writeText(set + "/a.png", "old a");
+  writeText(set + "/b.png", "old b");
+  {
+    showtool::OutputSet files(set, "--out");
+    writeText(files.add("a.png"), "a.png");
+    const std::string b = files.add("b.png");
+    writeText(b, "b.png");
+    unlink(b.c_str());
+    EXPECT_THROW(files.commit(), showtool::ToolError);
+  }
+  EXPECT_EQ(namesIn(set), (std::vector<std::string>{"a.png", "b.png"}));
+  EXPECT_EQ(readText(set + "/a.png"), "old a");
+  EXPECT_EQ(readText(set + "/b.png"), "old b");
+  struct stat info {};
+  ASSERT_EQ(stat((set + "/b.png").c_str(), &info), 0);
+  EXPECT_EQ(info.st_nlink, 1u) << "a second name of the old file is left";
+}
+
 TEST_F(ShowtoolOutput, ADirectoryASetMadeGoesWithIt) {
   const std::string set = dir_ + "/made";
   {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "player/curves.h"
-#include "player/show_sequence.h"
+#include "player/show_time.h"
 #include "show/string_table.h"
 #include "show/timeline.h"
 #include "tests/support/test_files.h"
@@ -36,8 +36,8 @@ bool sameTime(ShowTime a, ShowTime b) { return a.seconds == b.seconds && a.beats
 
 int gridFrameOf(ShowTime t) {
   for (int n = 0;; ++n) {
-    if (showtool::gridFrameTime(n).seconds == t.seconds) return n;
-    if (showtool::gridFrameTime(n).seconds > t.seconds) return -1;
+    if (player::gridFrameTime(n).seconds == t.seconds) return n;
+    if (player::gridFrameTime(n).seconds > t.seconds) return -1;
   }
 }
 
@@ -48,20 +48,20 @@ TEST(PreviewNavigation, BeatsStepFromWhereTheShowIsAndStayInsideIt) {
   EXPECT_TRUE(sameTime(showtool::stepBeats(showtool::timeAtBeat(0.5), -1), showtool::showStart()));
   EXPECT_TRUE(sameTime(showtool::stepBeats(showtool::timeAtBeat(221.5), 1), showtool::showEnd()));
   // The end is the last frame a 60 fps player shows.
-  EXPECT_TRUE(sameTime(showtool::showEnd(), showtool::gridFrameTime(showtool::lastGridFrameOfScene(16))));
+  EXPECT_TRUE(sameTime(showtool::showEnd(), player::gridFrameTime(player::lastGridFrameOfScene(16))));
 }
 
 TEST(PreviewNavigation, FramesStepOnThePlayersGrid) {
-  const ShowTime on = showtool::gridFrameTime(5000);
-  EXPECT_TRUE(sameTime(showtool::stepGridFrames(on, 1), showtool::gridFrameTime(5001)));
-  EXPECT_TRUE(sameTime(showtool::stepGridFrames(on, -1), showtool::gridFrameTime(4999)));
+  const ShowTime on = player::gridFrameTime(5000);
+  EXPECT_TRUE(sameTime(showtool::stepGridFrames(on, 1), player::gridFrameTime(5001)));
+  EXPECT_TRUE(sameTime(showtool::stepGridFrames(on, -1), player::gridFrameTime(4999)));
   // Between two grid frames, one step goes to the neighbour on that side.
   const ShowTime between = showtool::timeAtBeat(122.0);
   const int next = gridFrameOf(showtool::stepGridFrames(between, 1));
   ASSERT_GE(next, 1);
-  EXPECT_GT(showtool::gridFrameTime(next).seconds, between.seconds);
-  EXPECT_LT(showtool::gridFrameTime(next - 1).seconds, between.seconds);
-  EXPECT_TRUE(sameTime(showtool::stepGridFrames(between, -1), showtool::gridFrameTime(next - 1)));
+  EXPECT_GT(player::gridFrameTime(next).seconds, between.seconds);
+  EXPECT_LT(player::gridFrameTime(next - 1).seconds, between.seconds);
+  EXPECT_TRUE(sameTime(showtool::stepGridFrames(between, -1), player::gridFrameTime(next - 1)));
   // Ends.
   EXPECT_TRUE(sameTime(showtool::stepGridFrames(showtool::showStart(), -1), showtool::showStart()));
   EXPECT_TRUE(sameTime(showtool::stepGridFrames(showtool::showEnd(), 1), showtool::showEnd()));

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "player/show_time.h"
 #include "show/timeline.h"
-#include "tools/showtool/core/show_time.h"
 #include "tools/showtool/plan/scene_costs.h"
 #include "tools/showtool/plan/shards.h"
 
@@ -24,7 +24,7 @@ showtool::CaptureSpan spanOfFrames(long long first, long long count, showtool::F
 }
 
 double frameCost(const showtool::CaptureSpan& span, long long n, showtool::Size size) {
-  return showtool::estimatedFrameSeconds(showtool::timeOfFrame(n, span.rate.num, span.rate.den), size);
+  return showtool::estimatedFrameSeconds(player::timeOfFrame(n, span.rate.num, span.rate.den), size);
 }
 
 struct Case {
@@ -34,11 +34,11 @@ struct Case {
 };
 
 TEST(ShowtoolShardCosts, ShardsTileTheSpanWithEqualEstimatedCosts) {
-  const showtool::CaptureSpan show = showtool::spanOf(0.0, showtool::kShowEndSeconds, {30, 1});
+  const showtool::CaptureSpan show = showtool::spanOf(0.0, player::kShowEndSeconds, {30, 1});
   const std::vector<Case> cases = {
       {"the whole show at 1280x720", show, {1280, 720}},
       {"the whole show at 16x9, 60000/1001 fps",
-       showtool::spanOf(0.0, showtool::kShowEndSeconds, {60000, 1001}),
+       showtool::spanOf(0.0, player::kShowEndSeconds, {60000, 1001}),
        {16, 9}},
       {"a span across a city and a water scene", spanOfFrames(2000, 700), {640, 360}},
       {"a few frames over a cut", spanOfFrames(100, 10, {10, 1}), {64, 36}},
@@ -101,7 +101,7 @@ TEST(ShowtoolShardCosts, EstimatesFollowTheTableWithinEachScene) {
     const double beats = desc.startBeat + place * (desc.endBeat - desc.startBeat);
     return 1e3 *
            showtool::estimatedFrameSeconds(
-               {static_cast<float>(beats / showtool::kExactBeatsPerSecond), static_cast<float>(beats)}, size);
+               {static_cast<float>(beats / player::kExactBeatsPerSecond), static_cast<float>(beats)}, size);
   };
   const std::size_t last = std::size(showtool::kCostPlaces) - 1;
   for (int scene = 0; scene < show::kSceneCount; ++scene) {
@@ -120,9 +120,9 @@ TEST(ShowtoolShardCosts, EstimatesFollowTheTableWithinEachScene) {
 
   // Scene 12's frames before its first place.
   const show::SceneDesc& desc = show::SceneTable[12];
-  const double from = desc.startBeat / showtool::kExactBeatsPerSecond;
-  const double to = from + 0.9 * showtool::kCostPlaces[0] * (desc.endBeat - desc.startBeat) /
-                               showtool::kExactBeatsPerSecond;
+  const double from = desc.startBeat / player::kExactBeatsPerSecond;
+  const double to =
+      from + 0.9 * showtool::kCostPlaces[0] * (desc.endBeat - desc.startBeat) / player::kExactBeatsPerSecond;
   const showtool::CaptureSpan span = showtool::spanOf(from, to, {30, 1});
   ASSERT_GE(span.frameCount, 8);
   for (long long n = span.firstFrame; n < span.firstFrame + span.frameCount; ++n) {

@@ -16,22 +16,6 @@
 
 namespace {
 
-TEST(ShowtoolTime, BeatsArePlayerBeatsNearestTheRequest) {
-  for (double beat : {0.0, 1.0, 14.7, 15.7, 24.0, 122.0, 144.0, 221.9}) {
-    const player::ShowTime time = showtool::timeAtBeat(beat);
-    EXPECT_EQ(time.beats, time.seconds * player::kBeatsPerSecond) << beat;
-    // Nothing reachable lies closer: the neighbouring seconds give beats at least as far.
-    const float wanted = static_cast<float>(beat);
-    for (float neighbour : {std::nextafter(time.seconds, 0.0f), std::nextafter(time.seconds, 1e9f)}) {
-      EXPECT_GE(std::fabs(neighbour * player::kBeatsPerSecond - wanted), std::fabs(time.beats - wanted))
-          << beat;
-    }
-  }
-  // Scene starts stay in the scene they name.
-  EXPECT_EQ(player::findScene(showtool::timeAtBeat(14.7).beats), 1);
-  EXPECT_EQ(player::findScene(showtool::timeAtBeat(144.0).beats), 13);
-}
-
 TEST(ShowtoolTime, TimesOutsideTheShowAreRefused) {
   for (double beat : {-0.001, 222.0, 300.0, std::nan("")})
     EXPECT_THROW(showtool::timeAtBeat(beat), showtool::ToolError);
@@ -45,7 +29,7 @@ TEST(ShowtoolTime, EveryTimeBelowTheEndIsAccepted) {
   // The float seconds nearest these requests give beats of exactly 222.0f, outside the show:
   // they take the last float time inside it instead of being refused.
   const float lastInside = 158.5714111328125f;
-  ASSERT_TRUE(showtool::isInShow({lastInside, lastInside * player::kBeatsPerSecond}));
+  ASSERT_TRUE(player::isInShow({lastInside, lastInside * player::kBeatsPerSecond}));
   for (double beat : {221.99999, 221.999999999, 222.0 - 1e-12}) {
     EXPECT_EQ(showtool::timeAtBeat(beat).seconds, lastInside) << beat;
   }
@@ -54,7 +38,7 @@ TEST(ShowtoolTime, EveryTimeBelowTheEndIsAccepted) {
   }
   // Every float beat in the last hundredth of a beat lands inside the show.
   for (float beat = std::nextafter(222.0f, 0.0f); beat > 221.99f; beat = std::nextafter(beat, 0.0f)) {
-    EXPECT_TRUE(showtool::isInShow(showtool::timeAtBeat(beat))) << beat;
+    EXPECT_TRUE(player::isInShow(showtool::timeAtBeat(beat))) << beat;
   }
   // -0 is time 0, not "-0 s".
   EXPECT_FALSE(std::signbit(showtool::timeAtBeat(-0.0).seconds));
@@ -81,17 +65,6 @@ TEST(ShowtoolTime, RefusalsShowEnoughDigitsToSeeWhy) {
   }
 }
 
-TEST(ShowtoolTime, GridFramesAreTheClockMillisecondsOfA60HzPlayer) {
-  EXPECT_EQ(showtool::gridFrameTime(1).seconds, player::showTimeAt(16).seconds);
-  EXPECT_EQ(showtool::gridFrameTime(3).seconds, player::showTimeAt(50).seconds);
-  for (int scene = 0; scene < show::kSceneCount; ++scene) {
-    const int last = showtool::lastGridFrameOfScene(scene);
-    ASSERT_GE(last, 0) << scene;
-    EXPECT_EQ(player::findScene(showtool::gridFrameTime(last).beats), scene);
-    EXPECT_EQ(player::findScene(showtool::gridFrameTime(last + 1).beats), scene + 1 < 17 ? scene + 1 : -1);
-  }
-}
-
 TEST(ShowtoolTime, SpansHoldTheFramesFromFromUpToTo) {
   const showtool::FrameRate thirty{30, 1};
   const showtool::CaptureSpan second = showtool::spanOf(1.0, 2.0, thirty);
@@ -101,10 +74,10 @@ TEST(ShowtoolTime, SpansHoldTheFramesFromFromUpToTo) {
   EXPECT_EQ(ntsc.firstFrame, 60);  // 60 * 1001 / 60000 = 1.001 s is the first at or after 1 s
   EXPECT_EQ(ntsc.frameCount, 60);
   // The whole show ends before beat 222 in float beats as well.
-  const showtool::CaptureSpan whole = showtool::spanOf(0.0, showtool::kShowEndSeconds, thirty);
+  const showtool::CaptureSpan whole = showtool::spanOf(0.0, player::kShowEndSeconds, thirty);
   const long long last = whole.firstFrame + whole.frameCount - 1;
-  EXPECT_TRUE(showtool::isInShow(showtool::timeOfFrame(last, 30, 1)));
-  EXPECT_FALSE(showtool::isInShow(showtool::timeOfFrame(last + 1, 30, 1)));
+  EXPECT_TRUE(player::isInShow(player::timeOfFrame(last, 30, 1)));
+  EXPECT_FALSE(player::isInShow(player::timeOfFrame(last + 1, 30, 1)));
   for (auto [from, to] :
        {std::pair{2.0, 2.0}, {3.0, 2.0}, {-1.0, 2.0}, {0.0, 200.0}, {158.6, 159.0}, {1.001, 1.002}}) {
     EXPECT_THROW(showtool::spanOf(from, to, thirty), showtool::ToolError) << from << " " << to;

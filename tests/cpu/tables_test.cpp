@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "show/program_table.h"
 #include "show/render_targets.h"
 #include "show/string_table.h"
+#include "show/timeline.h"
 
 namespace {
 
@@ -180,7 +182,7 @@ TEST(Passes, ProgramsWriteNoMoreOutputsThanTheirTargetHolds) {
       EXPECT_EQ(outputs, 1) << passText(p);
       continue;
     }
-    EXPECT_LE(outputs, show::RenderTargetTable[slot - 1].attachmentCount) << passText(p);
+    EXPECT_LE(outputs, show::RenderTargetTable[show::targetOfSlot(slot)].attachmentCount) << passText(p);
   }
   EXPECT_EQ(show::ProgramOutputCount[show::PassTable[2].programIndex], 3);
   EXPECT_EQ(show::ProgramOutputCount[show::PassTable[46].programIndex], 3);
@@ -190,7 +192,7 @@ TEST(Passes, NoPassReadsATextureOfItsOwnTarget) {
   for (int p = 0; p < show::kPassCount; ++p) {
     const int slot = show::PassTable[p].targetSlot;
     if (slot == show::kScreenSlot) continue;
-    const int target = slot - 1;
+    const int target = show::targetOfSlot(slot);
     const int first = show::firstTexture(target);
     const int last = first + show::RenderTargetTable[target].attachmentCount - 1;
     for (int i = 0; i < show::PassInputs[p].inputCount; ++i) {
@@ -205,7 +207,15 @@ TEST(PassLists, TwoListsOfFortySixTileTheArray) {
   EXPECT_EQ(show::kWaterPassList, show::kCityPassList + 1 + show::PassLists[show::kCityPassList]);
   EXPECT_EQ(show::PassLists[show::kWaterPassList], 46);
   EXPECT_EQ(show::kWaterPassList + 1 + show::PassLists[show::kWaterPassList], show::kPassListsLength);
+  EXPECT_EQ(show::kPassListsLength, 94);
+  EXPECT_EQ(show::kWaterPassList, 47);
   for (int n = 0; n < 46; ++n) EXPECT_EQ(show::PassLists[show::kCityPassList + 1 + n], n);
+  // A scene's walk is the list it names, whole.
+  for (int m = 0; m < show::kSceneCount; ++m) {
+    const std::span<const std::int32_t> passes = show::passList(m);
+    EXPECT_EQ(passes.data(), &show::PassLists[show::ScenePassList[m] + 1]) << "scene " << m;
+    EXPECT_EQ(passes.size(), 46u) << "scene " << m;
+  }
 }
 
 TEST(PassLists, WaterListReplacesOnlyTheFourScenePassesKeepingTargetsAndInputs) {
@@ -244,10 +254,10 @@ TEST(PassLists, WarmUpEndsAtFullScreenSizeAndOnlyTheGeneratorsAreStatic) {
       EXPECT_EQ(slot == show::kScreenSlot, p == 45) << passText(p);
       if (slot == show::kScreenSlot) continue;
       lastOffscreen = p;
-      EXPECT_EQ(show::RenderTargetTable[slot - 1].isStatic != 0, n < 2) << passText(p);
+      EXPECT_EQ(show::RenderTargetTable[show::targetOfSlot(slot)].isStatic != 0, n < 2) << passText(p);
     }
     EXPECT_EQ(lastOffscreen, 44);
-    const show::TargetSize size = show::renderTargetSize(show::PassTable[44].targetSlot - 1, 1280, 720);
+    const show::TargetSize size = show::slotSize(show::PassTable[44].targetSlot, 1280, 720);
     EXPECT_EQ(size.width, 1280);
     EXPECT_EQ(size.height, 720);
   }
@@ -269,7 +279,7 @@ TEST(PassLists, EveryPassReadsOnlyTexturesItsFrameHasWritten) {
       const int slot = show::PassTable[p].targetSlot;
       if (slot == show::kScreenSlot) continue;
       // A pass writes the attachments its program has outputs for; the others keep their texels.
-      const int first = show::firstTexture(slot - 1);
+      const int first = show::firstTexture(show::targetOfSlot(slot));
       for (int a = 0; a < show::ProgramOutputCount[show::PassTable[p].programIndex]; ++a)
         written.insert(first + a);
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "tests/gpu/post_pass_helpers.h"
 
@@ -11,13 +12,30 @@ constexpr int kAntialiasingProgram = 20;
 
 float luma(const post::Rgba& c) { return .299f * c[0] + .587f * c[1] + .114f * c[2]; }
 
-TEST(Antialiasing, ProgramBuilds) { post::showProgram(kAntialiasingProgram); }
+// The filter over an image of width x height whose pixel (x, y) is colour(x, y).
+rig::Image antialiased(int width, int height, const std::function<post::Rgba(int x, int y)>& colour) {
+  static const rig::Program program = post::showProgram(kAntialiasingProgram);
+  return rig::render(program.name, width, height, post::inputs({post::texture(width, height, colour)}));
+}
+
+// Luma comes from RGB alone: an image of one colour whose alpha changes from pixel to pixel is
+// below every threshold, so each pixel is its own sample, alpha included, bit for bit.
+TEST(Antialiasing, AlphaTakesNoPartInTheLuma) {
+  constexpr int kSize = 9;
+  const auto colour = [](int x, int y) {
+    return post::Rgba{0.4f, 0.5f, 0.6f, static_cast<float>((x * 37 + y * 11) % 7) * 50 - 100};
+  };
+  const rig::Image out = antialiased(kSize, kSize, colour);
+  // The border pixels' neighbours lie outside, in the clamped border.
+  for (int y = 1; y < kSize - 1; ++y) {
+    for (int x = 1; x < kSize - 1; ++x) EXPECT_EQ(out.at(x, y), colour(x, y)) << x << "," << y;
+  }
+}
 
 // Below the minimum contrast nothing moves: flat areas, faint texture at any brightness, and
 // different hues of equal luma.
 TEST(Antialiasing, LowContrastPassesUnchanged) {
   constexpr int kSize = 12;
-  const rig::Program p = post::showProgram(kAntialiasingProgram);
   struct Case {
     const char* name;
     post::Rgba (*colour)(int x, int y);
@@ -42,8 +60,7 @@ TEST(Antialiasing, LowContrastPassesUnchanged) {
        }},
   };
   for (const Case& c : cases) {
-    const rig::Image out =
-        rig::render(p.name, kSize, kSize, post::inputs({post::texture(kSize, kSize, c.colour)}));
+    const rig::Image out = antialiased(kSize, kSize, c.colour);
     // The border pixels' neighbour reads blend with the clamped sampling's black border.
     for (int y = 1; y < kSize - 1; ++y) {
       for (int x = 1; x < kSize - 1; ++x) {
@@ -58,11 +75,9 @@ TEST(Antialiasing, LowContrastPassesUnchanged) {
 // dark next row, keeping a quarter of the brightness.
 TEST(Antialiasing, IsolatedBrightPixelMovesThreeQuartersOfAPixel) {
   constexpr int kSize = 9;
-  const rig::Program p = post::showProgram(kAntialiasingProgram);
-  const GLuint input = post::texture(kSize, kSize, [](int x, int y) {
+  const rig::Image out = antialiased(kSize, kSize, [](int x, int y) {
     return x == 4 && y == 4 ? post::Rgba{1, 0.8f, 0.6f, 1} : post::Rgba{0, 0, 0, 1};
   });
-  const rig::Image out = rig::render(p.name, kSize, kSize, post::inputs({input}));
   EXPECT_NEAR(out.at(4, 4)[0], 0.25f, 1e-3f);
   EXPECT_NEAR(out.at(4, 4)[1], 0.2f, 1e-3f);
   EXPECT_NEAR(out.at(4, 4)[2], 0.15f, 1e-3f);
@@ -78,16 +93,14 @@ TEST(Antialiasing, EqualGradientsTakeTheSSide) {
   const post::Rgba red = {0.5f, 0, 0, 1};                    // the N (or W) neighbour line
   const post::Rgba green = {0, 0.5f * .299f / .587f, 0, 1};  // the S (or E) one, same luma
   ASSERT_NEAR(luma(red), luma(green), 1e-6f);
-  const rig::Program p = post::showProgram(kAntialiasingProgram);
   for (const bool horizontalLine : {true, false}) {
-    const GLuint input = post::texture(kSize, kSize, [&](int x, int y) {
+    const rig::Image out = antialiased(kSize, kSize, [&](int x, int y) {
       const int across = horizontalLine ? y : x;
       if (across == kLine) return white;
       if (across == kLine - 1) return red;
       if (across == kLine + 1) return green;
       return post::Rgba{0, 0, 0, 1};
     });
-    const rig::Image out = rig::render(p.name, kSize, kSize, post::inputs({input}));
     for (int along = 4; along < 12; ++along) {
       const post::Rgba c = horizontalLine ? out.at(along, kLine) : out.at(kLine, along);
       // Moving toward green keeps red and blue equal and below green; toward red, red would lead.
@@ -110,8 +123,7 @@ TEST(Antialiasing, SpanTermMovesAtMostHalfAPixel) {
       const float v = across * 7 >= along + 28 ? 1.0f : 0.0f;
       return post::Rgba{v, v, v, 1};
     };
-    const rig::Program p = post::showProgram(kAntialiasingProgram);
-    const rig::Image out = rig::render(p.name, w, h, post::inputs({post::texture(w, h, colour)}));
+    const rig::Image out = antialiased(w, h, colour);
     float largestChange = 0;
     for (int y = 1; y < h - 1; ++y) {
       for (int x = 1; x < w - 1; ++x) {
@@ -135,9 +147,7 @@ TEST(Antialiasing, SpanOffsetFollowsTheNearerEndOfTheEdge) {
     const float v = y >= edge ? 1.0f : 0.0f;
     return post::Rgba{v, v, v, 1};
   };
-  const rig::Program p = post::showProgram(kAntialiasingProgram);
-  const rig::Image out =
-      rig::render(p.name, kWidth, kHeight, post::inputs({post::texture(kWidth, kHeight, colour)}));
+  const rig::Image out = antialiased(kWidth, kHeight, colour);
   struct Expected {
     int x;
     float value;
@@ -162,9 +172,7 @@ TEST(Antialiasing, AnEndNeverFoundStopsTwentyAndAHalfPixelsOut) {
     const float v = y >= (x < 32 ? 5 : 6) ? 1.0f : 0.0f;
     return post::Rgba{v, v, v, 1};
   };
-  const rig::Program p = post::showProgram(kAntialiasingProgram);
-  const rig::Image out =
-      rig::render(p.name, kWidth, kHeight, post::inputs({post::texture(kWidth, kHeight, colour)}));
+  const rig::Image out = antialiased(kWidth, kHeight, colour);
   struct Expected {
     int x;
     float rightEnd;  // where the search finds the step, in pixels from the pixel centre

@@ -12,7 +12,27 @@ constexpr int kBloomProgram = 17;
 constexpr float kBloomWeights[6] = {0.5f, 0.36f, 0.18f, 0.45f, 0.35f, 0.23f};
 constexpr float kDirtWeights[6] = {1.0f, 0.48f, 0.18f, 0.45f, 0.35f, 0.23f};
 
-TEST(Bloom, ProgramBuilds) { post::showProgram(kBloomProgram); }
+// The amounts are the uniforms uBloom and uLensDirt: with all of the bloom and none of the dirt,
+// the scene gives way to the bloom colour, the six levels weighted as above.
+TEST(Bloom, AmountsAreUniforms) {
+  constexpr int kSize = 4;
+  const rig::Program p = post::showProgram(kBloomProgram);
+  const post::Rgba level = {2.2f, 4.4f, -1.1f, 3};
+  const GLuint sceneTexture = post::flat(kSize, kSize, {9, 9, 9, 12});
+  const GLuint lit = post::flat(kSize, kSize, level);
+  const GLuint dirt = post::flat(kSize, kSize, {5, 5, 5, 5});
+  const rig::Image out = rig::render(
+      p.name, kSize, kSize, post::inputs({sceneTexture, lit, lit, lit, lit, lit, lit, dirt}, [](GLuint q) {
+        post::setFloat(q, "uBloom", 1);
+        post::setFloat(q, "uLensDirt", 0);
+      }));
+  float weight = 0;
+  for (float w : kBloomWeights) weight += w;
+  for (int ch = 0; ch < 3; ++ch) {
+    EXPECT_NEAR(out.at(1, 2)[ch], level[ch] * weight / 2.2f, 1e-5f) << "channel " << ch;
+  }
+  EXPECT_EQ(out.at(1, 2)[3], 12.0f);
+}
 
 // One level lit at a time, with the show's amounts (bloom 0.2, lens dirt 0.3), and dirt channels
 // that leave the colour alone (0 or negative), blend 30 % (1), or take the dirt colour (3.33 up).

@@ -24,11 +24,6 @@ constexpr BlurVariant kBlurs[] = {
 
 constexpr float kWeights[7] = {0.0205f, .0855f, .232f, .324f, .232f, .0855f, .0205f};
 
-TEST(Blur, EveryVariantAndTheDownsampleBuild) {
-  for (const BlurVariant& b : kBlurs) post::showProgram(b.program);
-  post::showProgram(12);
-}
-
 TEST(Blur, ConstantImageStaysConstantAwayFromEdges) {
   constexpr int kSize = 32;
   // Alpha 0.7 makes the scaled variants land between texels, so the filtering is exercised too.
@@ -127,7 +122,7 @@ TEST(Downsample, BloomLevelsOfA1280By720Screen) {
   for (int level = 0; level < 6; ++level) {
     const show::PassDesc& pass = show::PassTable[kDownsamplePasses[level]];
     EXPECT_EQ(pass.programIndex, 12);
-    const show::TargetSize size = show::renderTargetSize(pass.targetSlot - 1, 1280, 720);
+    const show::TargetSize size = show::slotSize(pass.targetSlot, 1280, 720);
     EXPECT_EQ(size.width, kLevels[level].width) << "level " << level + 1;
     EXPECT_EQ(size.height, kLevels[level].height) << "level " << level + 1;
     EXPECT_LE(2 * size.width, source.width);

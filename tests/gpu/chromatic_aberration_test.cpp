@@ -25,8 +25,6 @@ std::array<float, 3> weightSums() {
 
 auto showRadius = [](GLuint p) { post::setFloat(p, "uChromaticAberrationRadius", 0.2f); };
 
-TEST(ChromaticAberration, ProgramBuilds) { post::showProgram(kAberrationProgram); }
-
 TEST(ChromaticAberration, CentrePixelPassesThroughScaledByTheWeightSum) {
   constexpr int kSize = 9;  // odd, so one pixel sits on the centre
   auto colour = [](int x, int y) {

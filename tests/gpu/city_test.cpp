@@ -1,4 +1,4 @@
-// The city scene on llvmpipe: its programs build; the G-buffer it writes is consistent (sky
+// The city scene on llvmpipe: the G-buffer it writes is consistent (sky
 // pixels hold the fog colour at 400 with an empty normal and material, hits lie on their
 // camera rays at their distance); nothing in the city reflects; windows follow their
 // threshold; the ring and the sphere glow and light what faces them; the field and the
@@ -81,13 +81,6 @@ rig::Image cityReflections(const std::vector<rig::Image>& gbuffer, GLuint noise,
   glDeleteTextures(3, inputs.data());
   glDeleteProgram(program.name);
   return image;
-}
-
-TEST(City, ProgramsBuild) {
-  for (int index : {2, 3, 8, 9}) {
-    rig::Program program = scene::showProgram(index);
-    glDeleteProgram(program.name);
-  }
 }
 
 TEST(City, SkyAndStreetGBufferAndNoReflections) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "show/string_table.h"
+#include "tests/gpu/post_pass_helpers.h"
 #include "tests/gpu/test_scene.h"
 #include "tests/support/gl_rig.h"
 
@@ -37,10 +38,41 @@ GLuint zeroNoise() {
   return t;
 }
 
-// Every show program that ends in one of the deferred mains builds, on the reference front
-// end and on the driver.
-TEST(DeferredShowPrograms, BuildAndLink) {
-  for (int program : {2, 3, 8, 9, 21, 22, 23, 24}) rig::showProgram(program);
+// The show's own composites (program 8 with the city's constants and linear fog, 23 with the
+// water's and quartic fog) over a flat reflection: each pixel gains the reflection times one
+// minus the fog weight at its distance, and nothing at FAR (400), where the fog is complete.
+TEST(DeferredShowPrograms, CompositesWeighTheReflectionByTheScenesFog) {
+  constexpr int kSize = 16;
+  const post::Rgba reflection = {2, 4, 8, 3};
+  struct Case {
+    int program;
+    float distance;
+    float weight;  // 1 - FogRemap(distance / 400)
+  } cases[] = {
+      {8, 200, 0.5f}, {8, 400, 0}, {8, 0, 1}, {23, 200, 0.9375f}, {23, 300, 0.68359375f}, {23, 400, 0},
+  };
+  const GLuint reflectionTexture = post::flat(kSize, kSize, reflection);
+  for (const Case& c : cases) {
+    const rig::Program program = rig::showProgram(c.program);
+    const post::Rgba colour = {0.25f, 0.5f, 1, c.distance};
+    const GLuint colourTexture = post::flat(kSize, kSize, colour);
+    const rig::Image out =
+        rig::render(program.name, kSize, kSize, post::inputs({colourTexture, reflectionTexture}));
+    // Away from the left column and bottom row, which the enlarged reflection takes partly from
+    // the border.
+    for (int y = 4; y < kSize; y += 5) {
+      for (int x = 4; x < kSize; x += 5) {
+        const auto px = out.at(x, y);
+        for (int k = 0; k < 3; ++k) {
+          EXPECT_NEAR(px[size_t(k)], colour[size_t(k)] + reflection[size_t(k)] * c.weight, 1e-5f)
+              << "program " << c.program << " at distance " << c.distance << ", pixel " << x << "," << y;
+        }
+        EXPECT_EQ(px[3], c.distance) << "the distance is kept";
+      }
+    }
+    glDeleteTextures(1, &colourTexture);
+  }
+  glDeleteTextures(1, &reflectionTexture);
 }
 
 struct GBuffer {

@@ -24,11 +24,6 @@ std::function<void(GLuint)> focusUniforms(Focus focus, float seconds = 3.7f) {
   };
 }
 
-TEST(DepthOfField, BothPassesBuild) {
-  post::showProgram(kFirstPass);
-  post::showProgram(kSecondPass);
-}
-
 // The diameter function alone, through a probe main after the header fragment.
 TEST(DepthOfField, BlurDiameter) {
   const rig::Program probe =

@@ -73,12 +73,8 @@ class DrawRecording {
 
 // The show's programs and targets at a small size.
 player::GpuState builtShow() {
-  rig::ensureContext();
   player::GpuState gpu;
-  gpu.screenWidth = kWidth;
-  gpu.screenHeight = kHeight;
-  for (int p = 0; p < show::kProgramCount; ++p) player::buildProgram(gpu, p);
-  player::createRenderTargets(gpu);
+  rig::buildShow(gpu, kWidth, kHeight);
   return gpu;
 }
 

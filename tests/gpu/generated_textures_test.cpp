@@ -36,19 +36,6 @@ rig::Image renderNoise(GLuint program, int width, int height) {
   return rig::render(program, width, height, options);
 }
 
-TEST(GeneratorPrograms, ValidateAndLink) {
-  // Both generators as the player assembles them: the reference front end accepts them and
-  // llvmpipe links them.
-  for (int programIndex : {0, 1}) {
-    std::string source;
-    for (const std::string& fragment : rig::showProgramFragments(programIndex)) source += fragment;
-    EXPECT_EQ(source.rfind("#version 410\n", 0), 0u) << programIndex;
-    EXPECT_EQ(rig::glslangErrors(source), "") << programIndex;
-    rig::Program program = buildShowProgram(programIndex);
-    EXPECT_TRUE(program.linked) << programIndex;
-  }
-}
-
 // The warm-up frame draws the generated textures in bands of rows, so that no single draw holds
 // the GPU (or Escape) for seconds; every texel is still the one a single draw over the whole
 // target computes, to the bit.

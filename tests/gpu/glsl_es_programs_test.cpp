@@ -15,11 +15,7 @@ namespace {
 
 TEST(GlslEsPrograms, EveryProgramIsValidGlslEs300) {
   for (int p = 0; p < show::kProgramCount; ++p) {
-    const show::ProgramDesc& desc = show::ProgramTable[p];
-    std::vector<const char*> fragments;
-    for (int f = 0; f < desc.fragmentCount; ++f)
-      fragments.push_back(show::StringTable[show::FragmentList[desc.firstFragment + f]]);
-    const show::GlslEsSource es = show::toGlslEs(fragments);
+    const show::GlslEsSource es = show::toGlslEs(show::programFragments(p));
     ASSERT_EQ(es.error, "") << "program " << p;
     EXPECT_EQ(rig::glslangErrors(es.text), "") << "program " << p;
   }

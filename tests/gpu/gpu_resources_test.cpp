@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "show/passes.h"
 #include "show/program_table.h"
 #include "show/render_targets.h"
 #include "tests/support/gl_rig.h"
@@ -116,6 +117,36 @@ TEST(ProgramBuilding, EveryProgramGetsANameAndOnlyFailuresAreReported) {
     }
   }
   rig::lastGlError();
+}
+
+// A graphics debugger shows each object by what it is in the show: the labels name the
+// program, the render target and each texture with its target.
+TEST(DebugLabels, NameEveryProgramTargetAndTexture) {
+  rig::ensureContext();
+  const auto label = [](GLenum kind, GLuint name) {
+    char text[64] = {};
+    GLsizei length = 0;
+    glGetObjectLabel(kind, name, sizeof text, &length, text);
+    return std::string(text, static_cast<size_t>(length));
+  };
+  player::GpuState gpu;
+  gpu.screenWidth = 130;
+  gpu.screenHeight = 70;
+  player::createRenderTargets(gpu);
+  int texture = 0;
+  for (int k = 0; k < show::kRenderTargetCount; ++k) {
+    EXPECT_EQ(label(GL_FRAMEBUFFER, gpu.framebuffers[show::slotOfTarget(k)]),
+              "render target " + std::to_string(k));
+    for (int a = 0; a < show::RenderTargetTable[k].attachmentCount; ++a, ++texture) {
+      EXPECT_EQ(label(GL_TEXTURE, gpu.textures[texture]),
+                "texture " + std::to_string(texture) + " (render target " + std::to_string(k) + ")");
+    }
+  }
+  for (int p : {0, 17, show::kProgramCount - 1}) {
+    player::buildProgram(gpu, p);
+    EXPECT_EQ(label(GL_PROGRAM, gpu.programs[p]), "program " + std::to_string(p));
+  }
+  EXPECT_EQ(rig::lastGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

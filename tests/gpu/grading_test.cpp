@@ -46,8 +46,6 @@ std::vector<std::pair<int, int>> grainFreePixels(float seconds) {
   return pixels;
 }
 
-TEST(Grading, ProgramBuilds) { post::showProgram(kGradingProgram); }
-
 TEST(Grading, BlackStaysBlackWithAlphaOne) {
   const rig::Image out = grade({0, 0, 0, 400});
   for (int y = 0; y < kSize; ++y) {

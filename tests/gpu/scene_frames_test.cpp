@@ -38,12 +38,8 @@ Census census(const player::GpuState& gpu, int index) {
 }
 
 TEST(SceneFrames, OneBeatOfEverySceneIsFinite) {
-  rig::ensureContext();
   player::GpuState gpu;
-  gpu.screenWidth = kWidth;
-  gpu.screenHeight = kHeight;
-  for (int i = 0; i < show::kProgramCount; ++i) player::buildProgram(gpu, i);
-  player::createRenderTargets(gpu);
+  rig::buildShow(gpu, kWidth, kHeight);
   ASSERT_TRUE(player::renderFrame(gpu, 0.0f, 0.0f, player::FrameMode::kWarmUp));
   for (int scene = 0; scene < show::kSceneCount; ++scene) {
     const show::SceneDesc& desc = show::SceneTable[scene];

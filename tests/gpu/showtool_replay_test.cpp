@@ -12,8 +12,7 @@
 #include "player/curves.h"
 #include "player/frame_renderer.h"
 #include "player/gpu_resources.h"
-#include "player/show_sequence.h"
-#include "tools/showtool/core/show_time.h"
+#include "player/show_time.h"
 #include "tools/showtool/render/renderer.h"
 
 namespace {
@@ -35,7 +34,7 @@ Pixels stillAt(player::ShowTime time) {
   return showtool::readScreenRgb(kSize);
 }
 
-int firstGridFrameOfScene(int scene) { return showtool::lastGridFrameOfScene(scene - 1) + 1; }
+int firstGridFrameOfScene(int scene) { return player::lastGridFrameOfScene(scene - 1) + 1; }
 
 TEST(ShowtoolReplay, StillEqualsTheFrameOfAPlayerThatRanFromTheStart) {
   // At 16 x 9 a frame is all per-pass overhead; llvmpipe's worker threads only add hand-offs.
@@ -51,7 +50,7 @@ TEST(ShowtoolReplay, StillEqualsTheFrameOfAPlayerThatRanFromTheStart) {
     player::GpuState gpu;
     startLikeThePlayer(gpu);
     for (int n = 0; n <= checkpoints.back(); ++n) {
-      const player::ShowTime time = showtool::gridFrameTime(n);
+      const player::ShowTime time = player::gridFrameTime(n);
       ASSERT_TRUE(player::renderFrame(gpu, time.seconds, time.beats, player::FrameMode::kShow));
       if (std::find(checkpoints.begin(), checkpoints.end(), n) != checkpoints.end()) {
         played[n] = showtool::readScreenRgb(kSize);
@@ -59,7 +58,7 @@ TEST(ShowtoolReplay, StillEqualsTheFrameOfAPlayerThatRanFromTheStart) {
     }
   }
   for (int n : checkpoints) {
-    const player::ShowTime time = showtool::gridFrameTime(n);
+    const player::ShowTime time = player::gridFrameTime(n);
     EXPECT_EQ(stillAt(time), played[n])
         << "grid frame " << n << ", beat " << time.beats << ", scene " << player::findScene(time.beats);
   }
@@ -68,7 +67,7 @@ TEST(ShowtoolReplay, StillEqualsTheFrameOfAPlayerThatRanFromTheStart) {
   // programs' initial uEgg instead of scene 10's last one and looks different.
   player::GpuState fresh;
   startLikeThePlayer(fresh);
-  const player::ShowTime time = showtool::gridFrameTime(scene13);
+  const player::ShowTime time = player::gridFrameTime(scene13);
   player::renderFrame(fresh, time.seconds, time.beats, player::FrameMode::kShow);
   EXPECT_NE(showtool::readScreenRgb(kSize), played[scene13]);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

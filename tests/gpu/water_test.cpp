@@ -1,10 +1,11 @@
-// The water scene on llvmpipe: its programs build; nothing exists beyond the cut at z = 0;
+// The water scene on llvmpipe: nothing exists beyond the cut at z = 0;
 // the water is the only reflective surface and carries its tint; a reflection that leaves
 // the scene returns the plain sky times that tint; lighting below y = 0 is tinted; the sky
 // is tinted only where it is seen through the water body; the egg shrinks with uBlack; the
 // field, the materials and the sky agree with a CPU model of the scene.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,12 +21,30 @@ using scene::Vec3;
 
 constexpr float kTint[3] = {0.2f, 1.0f, 1.0f};
 
-TEST(Water, ProgramsBuild) {
-  for (int index : {21, 22, 23, 24}) {
-    rig::Program program = scene::showProgram(index);
-    glDeleteProgram(program.name);
+// What the G-buffer's hits show of the water: the hits carrying its tint, those carrying any
+// tint but it or none (or, tinted, lying off the slab), and those beyond the cut. A hit may lie
+// `slack` off a surface; the slab is `slab` thick.
+struct WaterHits {
+  int water = 0, badTint = 0, beyondCut = 0;
+
+  void count(const std::array<float, 4>& position, const std::array<float, 4>& tint, float slack,
+             float slab) {
+    beyondCut += position[2] < -slack;
+    const bool tinted = tint[0] == kTint[0] && tint[1] == kTint[1] && tint[2] == kTint[2] && tint[3] == 0.0f;
+    const bool plain = tint[0] == 0.0f && tint[1] == 0.0f && tint[2] == 0.0f && tint[3] == 0.0f;
+    badTint += !(tinted || plain);
+    if (tinted) {
+      ++water;
+      badTint += std::fabs(position[1]) > slab + slack;
+    }
   }
-}
+
+  void expectOnlyWaterReflects() const {
+    EXPECT_EQ(beyondCut, 0);
+    EXPECT_EQ(badTint, 0) << "only the water reflects, with the tint (0.2, 1, 1) and no blur";
+    EXPECT_GT(water, 0);
+  }
+};
 
 TEST(Water, NothingExistsBeyondTheCut) {
   // The field on a grid of points: z from -20 to 20 through the slab, the floor, the nest,
@@ -87,7 +106,8 @@ TEST(Water, LookingPastTheCutWaterReflectsWithItsTint) {
   rig::Program program = scene::showProgram(21);
   const auto gbuffer =
       rig::renderAll(program.name, kWidth, kHeight, scene::sceneOptions(noise, camera, uniforms));
-  int water = 0, skyBelowHorizon = 0, badTint = 0, beyondCut = 0, notFinite = 0;
+  WaterHits hits;
+  int skyBelowHorizon = 0, notFinite = 0;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const auto colour = gbuffer[0].at(x, y), position = gbuffer[1].at(x, y), tint = gbuffer[2].at(x, y);
@@ -97,22 +117,11 @@ TEST(Water, LookingPastTheCutWaterReflectsWithItsTint) {
         skyBelowHorizon += direction[1] < -0.01f;
         continue;
       }
-      const float slack = 2.0f * colour[3] * pixelRadius;
-      beyondCut += position[2] < -slack;
-      const bool tinted =
-          tint[0] == kTint[0] && tint[1] == kTint[1] && tint[2] == kTint[2] && tint[3] == 0.0f;
-      const bool plain = tint[0] == 0.0f && tint[1] == 0.0f && tint[2] == 0.0f && tint[3] == 0.0f;
-      badTint += !(tinted || plain);
-      if (tinted) {
-        ++water;
-        badTint += std::fabs(position[1]) > 0.1f + slack;  // the slab is 0.1 thick here
-      }
+      hits.count(position, tint, 2.0f * colour[3] * pixelRadius, 0.1f);  // the slab is 0.1 thick here
     }
   }
   EXPECT_EQ(notFinite, 0);
-  EXPECT_EQ(beyondCut, 0);
-  EXPECT_EQ(badTint, 0) << "only the water reflects, with the tint (0.2, 1, 1) and no blur";
-  EXPECT_GT(water, 0);
+  hits.expectOnlyWaterReflects();
   EXPECT_GT(skyBelowHorizon, 0) << "past the cut a downward ray meets nothing";
   glDeleteProgram(program.name);
   glDeleteTextures(1, &noise);
@@ -130,28 +139,18 @@ TEST(Water, ABeatOfTheSeventhScene) {
   const auto gbuffer = rig::renderAll(program.name, kWidth, kHeight, scene::beatOptions(noise, beat));
   glDeleteProgram(program.name);
   const float pixelRadius = beat.camera.uFrustum[9] / kHeight * 2.0f;
-  int water = 0, badTint = 0, beyondCut = 0, notFinite = 0;
+  WaterHits hits;
+  int notFinite = 0;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const auto colour = gbuffer[0].at(x, y), position = gbuffer[1].at(x, y), tint = gbuffer[2].at(x, y);
       for (size_t c = 0; c < 3; ++c) notFinite += !std::isfinite(colour[c]) || !std::isfinite(position[c]);
       if (colour[3] == 400.0f) continue;
-      const float slack = 2.0f * colour[3] * pixelRadius + 0.2f;  // footprint and camera shake
-      beyondCut += position[2] < -slack;
-      const bool tinted =
-          tint[0] == kTint[0] && tint[1] == kTint[1] && tint[2] == kTint[2] && tint[3] == 0.0f;
-      const bool plain = tint[0] == 0.0f && tint[1] == 0.0f && tint[2] == 0.0f && tint[3] == 0.0f;
-      badTint += !(tinted || plain);
-      if (tinted) {
-        ++water;
-        badTint += std::fabs(position[1]) > 0.2f + slack;
-      }
+      hits.count(position, tint, 2.0f * colour[3] * pixelRadius + 0.2f, 0.2f);  // footprint and camera shake
     }
   }
   EXPECT_EQ(notFinite, 0);
-  EXPECT_EQ(beyondCut, 0);
-  EXPECT_EQ(badTint, 0) << "only the water reflects, with the tint (0.2, 1, 1) and no blur";
-  EXPECT_GT(water, 0);
+  hits.expectOnlyWaterReflects();
 
   rig::Program reflection = scene::showProgram(22);
   const std::vector<GLuint> inputs = {scene::exactTexture(gbuffer[0]), scene::exactTexture(gbuffer[1]),

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/platform.h"
+#include "player/gpu_resources.h"
 #include "player/program_builder.h"
 #include "player/program_diagnostics.h"
 #include "show/program_table.h"
@@ -43,12 +44,8 @@ Program buildProgram(const std::vector<std::string>& fragments) {
 }
 
 std::vector<std::string> showProgramFragments(int programIndex) {
-  const show::ProgramDesc& desc = show::ProgramTable[programIndex];
-  std::vector<std::string> fragments;
-  for (int i = 0; i < desc.fragmentCount; ++i) {
-    fragments.emplace_back(show::StringTable[show::FragmentList[desc.firstFragment + i]]);
-  }
-  return fragments;
+  const std::vector<const char*> fragments = show::programFragments(programIndex);
+  return {fragments.begin(), fragments.end()};
 }
 
 std::string joined(const std::vector<std::string>& fragments) {
@@ -67,6 +64,14 @@ Program checkedProgram(const std::vector<std::string>& fragments) {
 Program showProgram(int programIndex) {
   SCOPED_TRACE("program " + std::to_string(programIndex));
   return checkedProgram(showProgramFragments(programIndex));
+}
+
+void buildShow(player::GpuState& gpu, int width, int height) {
+  ensureContext();
+  gpu.screenWidth = width;
+  gpu.screenHeight = height;
+  for (int p = 0; p < show::kProgramCount; ++p) player::buildProgram(gpu, p);
+  player::createRenderTargets(gpu);
 }
 
 std::array<float, 4> Image::at(int x, int y) const {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "player/gpu_state.h"
+
 namespace rig {
 
 // Opens the context on first use; every other call here does so implicitly.
@@ -44,6 +46,10 @@ Program checkedProgram(const std::vector<std::string>& fragments);
 
 // Program `programIndex` of the show, built as the player builds it and checked likewise.
 Program showProgram(int programIndex);
+
+// The show's programs and render targets for a width x height screen, as the loading sequence
+// makes them before its warm-up frame.
+void buildShow(player::GpuState& gpu, int width, int height);
 
 struct Image {
   int width = 0;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "player/show_time.h"
 #include "tools/showtool/core/build_identity.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/core/json_text.h"
-#include "tools/showtool/core/show_time.h"
 #include "tools/showtool/core/wording.h"
 #include "tools/showtool/media/segment_file.h"
 #include "tools/showtool/media/segment_match.h"
@@ -85,7 +85,7 @@ CapturePlan planCapture(const CaptureOptions& options) {
   plan.size = parseSize(options.size, "--size");
   const FrameRate rate = parseFrameRate(options.fps, "--fps");
   const double from = options.from.empty() ? 0.0 : parseNumber(options.from, "--from");
-  const double to = options.to.empty() ? kShowEndSeconds : parseNumber(options.to, "--to");
+  const double to = options.to.empty() ? player::kShowEndSeconds : parseNumber(options.to, "--to");
   plan.span = spanOf(from, to, rate);
   plan.crf = parseCrf(options.crf);
   plan.part = plan.span;

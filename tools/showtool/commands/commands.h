@@ -11,9 +11,6 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
-#include <string>
-
-#include "player/show_sequence.h"
 
 namespace showtool {
 
@@ -27,13 +24,5 @@ void addJoinCommand(CLI::App& app, CommandRunner& chosen);
 void addSheetCommand(CLI::App& app, CommandRunner& chosen);
 void addPreviewCommand(CLI::App& app, CommandRunner& chosen);
 void addCompareCommand(CLI::App& app, CommandRunner& chosen);
-
-// --beat B | --seconds S, exactly one of them (inspect; still takes several, in its own file).
-struct TimeChoice {
-  std::string beat;
-  std::string seconds;
-};
-void addTimeOptions(CLI::App& command, TimeChoice& choice);
-player::ShowTime resolveTime(const TimeChoice& choice);
 
 }  // namespace showtool

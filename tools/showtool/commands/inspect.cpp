@@ -14,6 +14,7 @@
 #include "show/string_table.h"
 #include "show/timeline.h"
 #include "tools/showtool/commands/commands.h"
+#include "tools/showtool/commands/time_options.h"
 #include "tools/showtool/core/args.h"
 #include "tools/showtool/core/show_time.h"
 
@@ -44,15 +45,16 @@ const show::CurveDesc& sceneCurve(int scene, int i) {
   return show::CurveTable[show::firstCurve(show::SceneCurveTable[scene]) + i];
 }
 
-const char* passListName(int scene) { return show::ScenePassList[scene] == 0 ? "city" : "water"; }
+const char* passListName(int scene) {
+  return show::ScenePassList[scene] == show::kCityPassList ? "city" : "water";
+}
 
 // The passes a frame of the show draws in this scene, in order (not the generators, which only
 // the warm-up frame draws).
 std::vector<int> framePasses(int scene) {
-  const std::int32_t* list = &show::PassLists[show::ScenePassList[scene]];
   std::vector<int> passes;
-  for (int n = 0; n < list[0]; ++n) {
-    if (!show::drawsStaticTarget(list[1 + n])) passes.push_back(list[1 + n]);
+  for (const int pass : show::passList(scene)) {
+    if (!show::drawsStaticTarget(pass)) passes.push_back(pass);
   }
   return passes;
 }
@@ -60,7 +62,7 @@ std::vector<int> framePasses(int scene) {
 // "target 3" or "the screen"
 std::string targetName(int pass) {
   const int slot = show::PassTable[pass].targetSlot;
-  return slot == show::kScreenSlot ? "the screen" : "target " + std::to_string(slot - 1);
+  return slot == show::kScreenSlot ? "the screen" : "target " + std::to_string(show::targetOfSlot(slot));
 }
 
 void printJson(player::ShowTime time, int scene, float localTime, const player::FrameState& frame) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/showtool/commands/commands.h"
+#include "tools/showtool/commands/time_options.h"
 #include "tools/showtool/core/args.h"
 #include "tools/showtool/core/error.h"
 #include "tools/showtool/media/music_file.h"

@@ -1,42 +1,24 @@
-// Show time as showtool forms it, and the 60 fps frame grid of a player run.
+// Show time as a user writes it on showtool's command line and reads it in its messages: the
+// options' values checked against the show, and times printed so that they read back. The
+// show's own clock, grid and scenes are player/show_time.h.
 //
 // A time in seconds that names a whole millisecond is the player's time at that millisecond
-// tick; any other becomes the nearest float. Beats = seconds x 1.4 in single precision,
-// exactly as the frame loop forms beats from its seconds. A time in beats B becomes
-// the float seconds whose beats come closest to B (ties go to the later beat), so that the
-// frame shown is one the player can show; its beats may differ from B by a rounding step.
-//
-// The grid is what a player running at 60 frames per second shows: frame n at the clock's
-// millisecond floor(n * 1000 / 60), turned into seconds and beats by player::showTimeAt.
+// tick; any other becomes the nearest float. A time in beats becomes the float seconds whose
+// beats come closest (player::timeNearestBeat).
 //
 //   player::ShowTime t = showtool::timeAtBeat(122.0);      // throws outside the show
-//   int n = showtool::lastGridFrameOfScene(10);              // -1 if the scene has none
-//   player::ShowTime g = showtool::gridFrameTime(n);
+//   player::ShowTime s = showtool::timeAtSecondsText("48.857");
 #pragma once
 
 #include <string>
 
-#include "player/show_sequence.h"
+#include "player/show_time.h"
 
 namespace showtool {
-
-// The rate before its rounding to the float player::kBeatsPerSecond that forms beats; times in
-// seconds are found from beats by dividing by it.
-inline constexpr double kExactBeatsPerSecond = 1.4;
-inline constexpr double kShowEndBeats = 222.0;
-inline constexpr double kShowEndSeconds = kShowEndBeats / kExactBeatsPerSecond;  // about 158.57 s
-inline constexpr int kGridFramesPerSecond = 60;
 
 // The shortest decimal text that reads back as `value` ("158.57142", never "158.571"), for
 // messages that must show why a time was refused.
 std::string timeText(double value);
-
-// True when the frame renderer has a scene for this time.
-bool isInShow(player::ShowTime time);
-
-// The scene the frame renderer draws at `beats`, or -1 past the end (player::findScene, for
-// code that must not include the GL side of the player).
-int sceneAt(float beats);
 
 // Throw UsageError outside [0, end), naming `option` and the value as `typed` (when given) or
 // with all its digits.
@@ -60,16 +42,5 @@ long long wholeMilliseconds(const std::string& text);
 // Float seconds as inspect prints them (%.9g), so that timeAtSecondsText reads them back as
 // the same float.
 std::string secondsText(float seconds);
-
-// The time of a whole-number frame n of a rate num/den: n * den / num seconds.
-player::ShowTime timeOfFrame(long long n, long long rateNum, long long rateDen);
-
-player::ShowTime gridFrameTime(int n);
-int lastGridFrameOfScene(int scene);
-
-// How far through `scene` the show is at `beats`: 0 at its first beat, 1 at its end, clamped.
-double placeInScene(int scene, double beats);
-// The seconds at `place` of the way through `scene`.
-double secondsAtPlace(int scene, double place);
 
 }  // namespace showtool

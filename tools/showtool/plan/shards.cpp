@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "player/curves.h"
+#include "player/show_time.h"
 #include "show/timeline.h"
 #include "tools/showtool/core/error.h"
-#include "tools/showtool/core/show_time.h"
 #include "tools/showtool/plan/scene_costs.h"
 
 namespace showtool {
@@ -41,7 +42,7 @@ bool parseCount(const std::string& text, long long& value) {
 std::vector<std::int64_t> costsBefore(const CaptureSpan& span, Size size) {
   std::vector<std::int64_t> before(static_cast<std::size_t>(span.frameCount) + 1, 0);
   for (long long i = 0; i < span.frameCount; ++i) {
-    const player::ShowTime time = timeOfFrame(span.firstFrame + i, span.rate.num, span.rate.den);
+    const player::ShowTime time = player::timeOfFrame(span.firstFrame + i, span.rate.num, span.rate.den);
     const auto micro = static_cast<std::int64_t>(std::llround(1e6 * estimatedFrameSeconds(time, size)));
     before[static_cast<std::size_t>(i) + 1] =
         before[static_cast<std::size_t>(i)] + std::max<std::int64_t>(1, micro);
@@ -125,13 +126,13 @@ double valueAtPlace(std::span<const double> places, std::span<const double> valu
 }
 
 double estimatedFrameSeconds(player::ShowTime time, Size size) {
-  const int scene = std::max(0, sceneAt(time.beats));
+  const int scene = std::max(0, player::findScene(time.beats));
   const double megapixels = 1e-6 * size.width * size.height;
   const SceneCost* rows = &kSceneCosts[static_cast<std::size_t>(scene) * kPlaceCount];
   double ms[kPlaceCount];
   for (std::size_t i = 0; i < kPlaceCount; ++i)
     ms[i] = rows[i].msPerFrame + rows[i].msPerMegapixel * megapixels;
-  return 1e-3 * valueAtPlace(kCostPlaces, ms, placeInScene(scene, time.beats));
+  return 1e-3 * valueAtPlace(kCostPlaces, ms, player::placeInScene(scene, time.beats));
 }
 
 CaptureSpan shardOf(const CaptureSpan& span, Shard shard, Size size) {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "player/show_sequence.h"
+#include "player/show_time.h"
 #include "tools/showtool/core/args.h"
 #include "tools/showtool/plan/span.h"
 

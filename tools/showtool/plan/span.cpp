@@ -23,9 +23,10 @@ double CaptureSpan::durationSeconds() const {
 
 CaptureSpan spanOf(double fromSeconds, double toSeconds, FrameRate rate) {
   const std::string spanText = "span " + timeText(fromSeconds) + " to " + timeText(toSeconds) + " s";
-  if (fromSeconds < 0.0 || fromSeconds >= kShowEndSeconds || toSeconds > kShowEndSeconds + 1e-9) {
-    throw UsageError(spanText + ": outside the show, which runs from 0 to " + timeText(kShowEndSeconds) +
-                     " s (beat 222)");
+  if (fromSeconds < 0.0 || fromSeconds >= player::kShowEndSeconds ||
+      toSeconds > player::kShowEndSeconds + 1e-9) {
+    throw UsageError(spanText + ": outside the show, which runs from 0 to " +
+                     timeText(player::kShowEndSeconds) + " s (beat 222)");
   }
   if (!(toSeconds > fromSeconds)) throw UsageError(spanText + " is empty: --to must be after --from");
   CaptureSpan span;
@@ -35,7 +36,9 @@ CaptureSpan spanOf(double fromSeconds, double toSeconds, FrameRate rate) {
   while (exactFrameSeconds(n, rate) < fromSeconds) ++n;
   span.firstFrame = n;
   // The last frame must also be one the renderer shows: its float beats below the end.
-  while (exactFrameSeconds(n, rate) < toSeconds && isInShow(timeOfFrame(n, rate.num, rate.den))) ++n;
+  while (exactFrameSeconds(n, rate) < toSeconds &&
+         player::isInShow(player::timeOfFrame(n, rate.num, rate.den)))
+    ++n;
   span.frameCount = n - span.firstFrame;
   if (span.frameCount == 0) {
     throw UsageError(spanText + " holds no frame at " + timeText(rate.perSecond()) + " frames per second");

@@ -11,15 +11,13 @@
 namespace showtool {
 namespace {
 
-int lastGridFrame() { return lastGridFrameOfScene(show::kSceneCount - 1); }
-
-player::ShowTime fromSeconds(float seconds) { return {seconds, seconds * player::kBeatsPerSecond}; }
+int lastGridFrame() { return player::lastGridFrameOfScene(show::kSceneCount - 1); }
 
 }  // namespace
 
 player::ShowTime showStart() { return {0.0f, 0.0f}; }
 
-player::ShowTime showEnd() { return gridFrameTime(lastGridFrame()); }
+player::ShowTime showEnd() { return player::gridFrameTime(lastGridFrame()); }
 
 player::ShowTime timeNearBeat(double beats) {
   if (!(beats > 0.0)) return showStart();
@@ -33,17 +31,17 @@ player::ShowTime stepBeats(player::ShowTime from, int count) {
 
 player::ShowTime stepGridFrames(player::ShowTime from, int count) {
   // The grid frame at or just before `from`, found from an estimate and corrected both ways.
-  int n = static_cast<int>(std::floor(static_cast<double>(from.seconds) * kGridFramesPerSecond));
+  int n = static_cast<int>(std::floor(static_cast<double>(from.seconds) * player::kGridFramesPerSecond));
   if (n < 0) n = 0;
   if (n > lastGridFrame()) n = lastGridFrame();
-  while (n > 0 && gridFrameTime(n).seconds > from.seconds) --n;
-  while (n < lastGridFrame() && gridFrameTime(n + 1).seconds <= from.seconds) ++n;
-  const bool onGrid = gridFrameTime(n).seconds == from.seconds;
+  while (n > 0 && player::gridFrameTime(n).seconds > from.seconds) --n;
+  while (n < lastGridFrame() && player::gridFrameTime(n + 1).seconds <= from.seconds) ++n;
+  const bool onGrid = player::gridFrameTime(n).seconds == from.seconds;
   int target = n + count;
   if (count < 0 && !onGrid) target = n + count + 1;  // between frames: the one before is n itself
   if (target < 0) target = 0;
   if (target > lastGridFrame()) target = lastGridFrame();
-  return gridFrameTime(target);
+  return player::gridFrameTime(target);
 }
 
 player::ShowTime sceneStart(int scene) {
@@ -51,9 +49,10 @@ player::ShowTime sceneStart(int scene) {
   if (scene >= show::kSceneCount) scene = show::kSceneCount - 1;
   // The nearest float to the start beat may fall just before it, in the scene before.
   player::ShowTime time = timeAtBeat(show::SceneTable[scene].startBeat);
-  while (player::findScene(time.beats) < scene) time = fromSeconds(std::nextafter(time.seconds, 1e9f));
+  while (player::findScene(time.beats) < scene)
+    time = player::showTimeOfSeconds(std::nextafter(time.seconds, 1e9f));
   for (;;) {
-    const player::ShowTime earlier = fromSeconds(std::nextafter(time.seconds, 0.0f));
+    const player::ShowTime earlier = player::showTimeOfSeconds(std::nextafter(time.seconds, 0.0f));
     if (player::findScene(earlier.beats) != scene) return time;
     time = earlier;
   }

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/preview.h"
-#include "player/show_sequence.h"
+#include "player/show_time.h"
 
 namespace showtool {
 

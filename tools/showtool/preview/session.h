@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "player/show_sequence.h"
+#include "player/show_time.h"
 #include "tools/showtool/core/args.h"
 
 namespace showtool {

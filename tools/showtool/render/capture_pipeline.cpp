@@ -1,6 +1,6 @@
 #include "tools/showtool/render/capture_pipeline.h"
 
-#include "tools/showtool/core/show_time.h"
+#include "player/show_time.h"
 #include "tools/showtool/render/readback.h"
 
 namespace showtool {
@@ -18,7 +18,7 @@ void captureFrames(ShowRenderer& renderer, const CaptureSpan& span, const FrameQ
     if (progress) progress(collected);
   };
   for (long long i = 0; i < span.frameCount; ++i) {
-    renderer.render(timeOfFrame(span.firstFrame + i, span.rate.num, span.rate.den));
+    renderer.render(player::timeOfFrame(span.firstFrame + i, span.rate.num, span.rate.den));
     reader.request();
     // The previous frame's copy was started a whole frame ago: collecting it now rarely waits.
     if (reader.pending() == ScreenReader::kBuffers) handOn();

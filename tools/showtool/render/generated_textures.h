@@ -10,9 +10,11 @@
 #pragma once
 
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "show/render_targets.h"
 #include "tools/showtool/core/args.h"
 
 namespace showtool {
@@ -22,8 +24,9 @@ struct GeneratedTexture {
   int target;        // its render target, whose only texture it is
 };
 
-inline constexpr GeneratedTexture kGeneratedTextures[] = {{"noise", 1}, {"dirt", 0}};
-inline constexpr int kGeneratedTextureCount = 2;
+inline constexpr GeneratedTexture kGeneratedTextures[] = {{"noise", show::kNoiseTarget},
+                                                          {"dirt", show::kLensDirtTarget}};
+inline constexpr int kGeneratedTextureCount = static_cast<int>(std::size(kGeneratedTextures));
 
 // RGBA floats, rows bottom to top, by entry of kGeneratedTextures.
 struct GeneratedTextures {

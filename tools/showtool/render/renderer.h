@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "player/gpu_state.h"
-#include "player/show_sequence.h"
+#include "player/show_time.h"
 #include "tools/showtool/core/args.h"
 #include "tools/showtool/render/uniform_replay.h"
 

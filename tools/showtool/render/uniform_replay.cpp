@@ -4,9 +4,9 @@
 
 #include "player/curves.h"
 #include "player/frame_renderer.h"
+#include "player/show_time.h"
 #include "show/string_table.h"
 #include "show/timeline.h"
-#include "tools/showtool/core/show_time.h"
 
 namespace showtool {
 namespace {
@@ -95,9 +95,9 @@ void UniformReplay::prepareFor(player::ShowTime time) {
     nextSceneToReplay_ = 0;
   }
   for (; nextSceneToReplay_ < scene; ++nextSceneToReplay_) {
-    const int n = lastGridFrameOfScene(nextSceneToReplay_);
+    const int n = player::lastGridFrameOfScene(nextSceneToReplay_);
     if (n < 0) continue;
-    const player::ShowTime last = gridFrameTime(n);
+    const player::ShowTime last = player::gridFrameTime(n);
     player::replayFrameUniforms(gpu_, last.seconds, last.beats);
   }
 }

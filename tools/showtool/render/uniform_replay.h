@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "player/gpu_state.h"
-#include "player/show_sequence.h"
+#include "player/show_time.h"
 #include "show/program_table.h"
 
 namespace showtool {
