@@ -66,7 +66,7 @@ std::optional<std::uint32_t> startShowing(bool music) {
 
 bool isWater(double beats) {
   const int scene = player::findScene(player::timeNearestBeat(beats).beats);
-  return show::ScenePassList[scene] == show::kWaterPassList;
+  return scene >= 0 && show::ScenePassList[scene] == show::kWaterPassList;
 }
 
 }  // namespace
@@ -143,9 +143,10 @@ EMSCRIPTEN_KEEPALIVE int nightshow_rehearse_start() {
 }
 
 // Draws the showing's frame at `beats` (inside the show) as its frame loop would and hands its
-// pixels to Module.onStill.
+// pixels to Module.onStill. A beat outside the show is refused by throwing, which ends the
+// module's call as any fault in the show's code would.
 EMSCRIPTEN_KEEPALIVE int nightshow_rehearse_frame(double beats) {
-  const player::ShowTime time = player::timeNearestBeat(beats);
+  const player::ShowTime time = showtool::timeAtBeat(beats, "beat");
   runtime.renderFrame(time.seconds, time.beats, player::FrameMode::kShow);
   const player::GpuState& gpu = runtime.gpu();
   const std::vector<std::uint8_t> pixels = web::readScreen(gpu.screenWidth, gpu.screenHeight);
