@@ -23,7 +23,7 @@ check "shard frames equal the whole capture's" diff -r whole-frames shard-frames
 plan=$("$showtool" capture "${span[@]}" --shard 1/3 --frames unused --dry-run 2>>"$work/stderr")
 # shellcheck disable=SC2001  # per line of the plan
 check "dry run lists the span and every shard" test "$(sed 's/: .*//' <<<"$plan" | tr '\n' ,)" = \
-  "span,shard 0/3,shard 1/3,shard 2/3,"
+  "span,shard 0/3,shard 1/3,shard 2/3,memory,"
 # shellcheck disable=SC2016  # awk's fields
 check "dry run shards hold the span's frames and its whole cost" awk -F', ' '
   /^span:/ { span = $2 + 0 }

@@ -27,6 +27,7 @@
 #include "player/gl_runtime.h"
 #include "player/player_main.h"
 #include "player/show_sequence.h"
+#include "player/show_time.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ void replayEarlierScenes(player::GpuState& gpu, int scene) {
 int showFrames(int count, char** milliseconds) {
   platform::Display display;
   if (!platform::openDisplay({}, display)) platform::exitProcess(1);
-  player::GlRuntime runtime(display.width, display.height);
+  player::GlRuntime runtime;
+  runtime.setScreen(display.width, display.height);
   float loadProgress = 0;
   if (!player::runLoadingSequence(runtime, loadProgress)) platform::exitProcess(0);
   int replayedUpTo = 0;
@@ -89,7 +91,8 @@ int showFrames(int count, char** milliseconds) {
 int playAndReportMusic() {
   platform::Display display;
   if (!platform::openDisplay({}, display)) platform::exitProcess(1);
-  player::GlRuntime runtime(display.width, display.height);
+  player::GlRuntime runtime;
+  runtime.setScreen(display.width, display.height);
   float loadProgress = 0;
   if (const auto startTick = player::runLoadingSequence(runtime, loadProgress))
     player::runFrameLoop(runtime, *startTick);
