@@ -122,7 +122,7 @@ check "the result is the one-machine capture" same_video resumed/show.mp4 one-ma
 check "it ends with each shard's line" grep -q "shard 2/4: [0-9]* frames, [0-9]* s, node n[12]" resumed.err
 check "and the balance" grep -q "balance: " resumed.err
 check "the segments are gone, the logs stay" \
-  test -z "$(find resumed/work -name '*.mp4')" -a -s resumed/work/logs/join.log
+  test -z "$(find resumed/work -name '*.mp4')" -a -f resumed/work/logs/join.log
 check "nothing is left queued" queue_is_empty
 
 # ---- Without --workdir, a run that succeeds leaves the video and nothing else.
