@@ -3,15 +3,10 @@
 // "frames N median MS worst MS". Run by bench/web_frame_pacing.sh.
 //   NODE_PATH=.../node_modules node web_frame_pacing.js URL
 'use strict';
-const puppeteer = require('puppeteer-core');
+const { launchShowBrowser } = require('./web_browser');
 
 (async () => {
-  const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium', headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
-  });
+  const browser = await launchShowBrowser();
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 160, height: 90 });
